@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Frames.h"
+
+#include <string>
+
+namespace vantrel::sim {
+
+struct HardwareProfile
+{
+    Word sensorType = 1;
+    Word pixels = 1024;
+    Word optics = 30;
+    Word board = 100;
+    std::string firmware = "VANTREL-SIM V2.3";
+    std::size_t versionBytes = 72;
+};
+
+Word pixelsForSensorType(Word sensorType);
+
+// Boards 0 and 100 use order 11 for the analog max/min reset instead of a video block.
+bool boardResetsAnalogMemoryOnVideo256(Word board);
+
+} // namespace vantrel::sim

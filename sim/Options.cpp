@@ -1,0 +1,228 @@
+#include "Options.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace vantrel::sim {
+
+namespace {
+
+constexpr long long WordMax = 0xFFFF;
+constexpr long long CountMax = 1 << 20;
+constexpr long long MinPixels = 16;
+
+// Decimal, or hexadecimal with a 0x prefix.
+std::optional<long long> parseNumber(std::string_view text)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    long long value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || failure != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+template <typename Target>
+bool assignNumber(std::string_view text, Target &target, long long min, long long max)
+{
+    const auto value = parseNumber(text);
+    if (!value || *value < min || *value > max)
+        return false;
+    target = static_cast<Target>(*value);
+    return true;
+}
+
+struct Parsing
+{
+    Options options;
+    std::optional<Word> pixels;
+};
+
+struct OptionRule
+{
+    std::string_view name;
+    bool takesValue;
+    std::function<bool(Parsing &, std::string_view)> apply;
+};
+
+template <typename Target>
+bool assignOptional(std::string_view text, std::optional<Target> &target, long long max)
+{
+    Target value{};
+    if (!assignNumber(text, value, 0, max))
+        return false;
+    target = value;
+    return true;
+}
+
+const std::vector<OptionRule> &optionRules()
+{
+    using P = Parsing &;
+    using Value = std::string_view;
+    static const std::vector<OptionRule> rules{
+        {"--type", true,
+         [](P p, Value v) { return assignNumber(v, p.options.hardware.sensorType, 0, WordMax); }},
+        {"--pixels", true, [](P p, Value v) { return assignOptional(v, p.pixels, WordMax); }},
+        {"--optics", true,
+         [](P p, Value v) { return assignNumber(v, p.options.hardware.optics, 0, WordMax); }},
+        {"--board", true,
+         [](P p, Value v) { return assignNumber(v, p.options.hardware.board, 0, WordMax); }},
+        {"--firmware", true,
+         [](P p, Value v) {
+             p.options.hardware.firmware = v;
+             return true;
+         }},
+        {"--version-bytes", true,
+         [](P p, Value v) {
+             return assignNumber(v, p.options.hardware.versionBytes, 0, CountMax);
+         }},
+        {"--unpaced", false,
+         [](P p, Value) {
+             p.options.loop.paced = false;
+             return true;
+         }},
+        {"--silent", false,
+         [](P p, Value) {
+             p.options.loop.silent = true;
+             return true;
+         }},
+        {"--echo-sync", true,
+         [](P p, Value v) { return assignOptional(v, p.options.loop.faults.echoSync, WordMax); }},
+        {"--hw-order", true,
+         [](P p, Value v) {
+             return assignOptional(v, p.options.loop.faults.hardwareOrder, WordMax);
+         }},
+        {"--extra", true,
+         [](P p, Value v) {
+             return assignNumber(v, p.options.loop.faults.extraBytes, 0, CountMax);
+         }},
+        {"--short-blocks", true,
+         [](P p, Value v) {
+             return assignOptional(v, p.options.loop.faults.rawBlockLimit, CountMax);
+         }},
+        {"--delay", true,
+         [](P p, Value v) {
+             long long milliseconds = 0;
+             if (!assignNumber(v, milliseconds, 0, 3600 * 1000))
+                 return false;
+             p.options.loop.delay = std::chrono::milliseconds(milliseconds);
+             return true;
+         }},
+        {"--hangup-after", true,
+         [](P p, Value v) {
+             return assignOptional(v, p.options.loop.hangupAfter,
+                                   std::numeric_limits<unsigned>::max());
+         }},
+        {"--trace", true,
+         [](P p, Value v) {
+             p.options.tracePath = v;
+             return !v.empty();
+         }},
+        {"--link", true,
+         [](P p, Value v) {
+             p.options.linkPath = v;
+             return !v.empty();
+         }},
+        {"--help", false,
+         [](P p, Value) {
+             p.options.showHelp = true;
+             return true;
+         }},
+    };
+    return rules;
+}
+
+const OptionRule *findRule(std::string_view name)
+{
+    for (const OptionRule &rule : optionRules()) {
+        if (rule.name == name)
+            return &rule;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<Options> parseOptions(std::span<char *const> arguments, std::string &error)
+{
+    Parsing parsing;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view name = arguments[i];
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+
+        const OptionRule *rule = findRule(name);
+        if (!rule) {
+            error = "unknown option " + std::string(arguments[i]);
+            return std::nullopt;
+        }
+        std::string_view value;
+        if (rule->takesValue) {
+            if (!inlineValue && i + 1 == arguments.size()) {
+                error = std::string(name) + " needs a value";
+                return std::nullopt;
+            }
+            value = inlineValue ? *inlineValue : std::string_view(arguments[++i]);
+        } else if (inlineValue) {
+            error = std::string(name) + " takes no value";
+            return std::nullopt;
+        }
+        if (!rule->apply(parsing, value)) {
+            error = "bad value for " + std::string(name) + ": " + std::string(value);
+            return std::nullopt;
+        }
+    }
+
+    HardwareProfile &hardware = parsing.options.hardware;
+    hardware.pixels = parsing.pixels.value_or(pixelsForSensorType(hardware.sensorType));
+    if (hardware.pixels < MinPixels) {
+        error = "--pixels must be at least " + std::to_string(MinPixels);
+        return std::nullopt;
+    }
+    return parsing.options;
+}
+
+const char *usageText()
+{
+    return R"(Usage: vantrel-sim [options]
+Plays a VANTREL CCD-line sensor on a pseudo-terminal. Prints the slave path
+(e.g. /dev/pts/7) as the first line on stdout, then answers until terminated.
+Numbers are decimal or hexadecimal with a 0x prefix.
+
+Hardware:
+  --type N            sensor type (default 1)
+  --pixels N          pixel count (default: from the type, 1024 if unknown)
+  --optics N          optics code (default 30)
+  --board N           board type (default 100)
+  --firmware TEXT     firmware text (default "VANTREL-SIM V2.3")
+
+Line:
+  --unpaced           answer at once instead of at 19200 baud
+  --link PATH         symbolic link PATH -> slave path, removed on exit
+  --trace FILE        log every received command frame as hex, one per line
+
+Faults:
+  --silent            never answer
+  --echo-sync WORD    sync word of the echo reply (normally 0x00AA)
+  --hw-order WORD     order word of the hardware reply (normally 10)
+  --extra N           append N bytes 0xEE to every reply
+  --short-blocks N    cut raw blocks (firmware text, video) to N bytes
+  --delay MS          wait MS milliseconds before every reply
+  --hangup-after N    close the line after answering N commands
+  --version-bytes N   send N bytes of firmware text instead of 72
+
+  --help              show this text
+)";
+}
+
+} // namespace vantrel::sim

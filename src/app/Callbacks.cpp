@@ -1,0 +1,38 @@
+#include "app/Startup.h"
+#include "link/Connection.h"
+#include "monitor/LineGraph.h"
+#include "monitor/RunLoop.h"
+#include "monitor/VideoCurve.h"
+#include "params/Transfer.h"
+#include "ui/UserInterface.h"
+
+namespace dazov {
+
+void RegisterProgramCallbacks()
+{
+    RegisterPanelCallback("CC_PANEL", CC_PANEL);
+    RegisterPanelCallback("CC_POPUP", CC_POPUP);
+
+    const struct
+    {
+        const char *name;
+        CtrlCallback callback;
+    } controls[] = {
+        {"CC_TOGGBTN_ParaII", CC_TOGGBTN_ParaII},
+        {"CC_DropDCom", CC_DropDCom},
+        {"CC_RBTRam", CC_RBTRam},
+        {"CC_RBTEeprom", CC_RBTEeprom},
+        {"CC_RBTFile", CC_RBTFile},
+        {"CC_BTNGet", CC_BTNGet},
+        {"CC_BTNSend", CC_BTNSend},
+        {"CC_NUMVideoThreshold", CC_NUMVideoThreshold},
+        {"CC_BTNRun", CC_BTNRun},
+        {"CC_BTNStop", CC_BTNStop},
+        {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
+        {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
+    };
+    for (const auto &control : controls)
+        RegisterCtrlCallback(control.name, control.callback);
+}
+
+} // namespace dazov

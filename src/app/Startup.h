@@ -1,0 +1,22 @@
+#pragma once
+
+namespace dazov {
+
+void InitVars();
+void RegisterProgramCallbacks();
+// Loads both panels and binds their callbacks; -1 when either cannot be loaded.
+int LoadPanels();
+// Start values, the connection to port com, and the main panel shown.
+void PrepareMainPanel();
+// Offers the port list in DropDCom, port n as value n.
+void FillPortSelector();
+// Loads the panels, connects to port 1 and runs until the main panel is closed. The result
+// is the process exit code: 0, or -1 when the panels cannot be shown.
+int WinMain(int &argc, char **argv);
+
+int CC_PANEL(int panel, int event, void *callbackData, int eventData1, int eventData2);
+int CC_POPUP(int panel, int event, void *callbackData, int eventData1, int eventData2);
+int CC_TOGGBTN_ParaII(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2);
+
+} // namespace dazov

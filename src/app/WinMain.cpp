@@ -1,0 +1,79 @@
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/StatusLine.h"
+#include "link/Connection.h"
+#include "link/LinkState.h"
+#include "link/SerialLine.h"
+#include "ui/UserInterface.h"
+
+namespace dazov {
+
+int LoadPanels()
+{
+    RegisterProgramCallbacks();
+    pHandle = LoadPanel(0, UIR_FILE, 1);
+    if (pHandle < 0)
+        return -1;
+    pPopup = LoadPanel(0, UIR_FILE, 2);
+    if (pPopup < 0)
+        return -1;
+    FillPortSelector();
+    return 0;
+}
+
+void PrepareMainPanel()
+{
+    GetProjectDir(proj_dir);
+    InitVars();
+    InitRS232(com);
+    DisplayPanel(pHandle);
+}
+
+int WinMain(int &argc, char **argv)
+{
+    if (InitUserInterface(argc, argv) < 0)
+        return -1;
+    if (LoadPanels() < 0)
+        return -1;
+    PrepareMainPanel();
+    RunUserInterface();
+    CloseCom(com);
+    DiscardPanel(pPopup);
+    DiscardPanel(pHandle);
+    return 0;
+}
+
+int CC_PANEL(int, int event, void *, int, int)
+{
+    if (event == EVENT_CLOSE) {
+        stop_flag = 1;
+        CloseCom(com);
+        QuitUserInterface(0);
+    }
+    return 0;
+}
+
+int CC_POPUP(int panel, int event, void *, int, int)
+{
+    if (event == EVENT_CLOSE) {
+        stop_flag = 1;
+        HidePanel(panel);
+        SetCtrlVal(pHandle, "TOGGBTN_ParaII", 0);
+    }
+    return 0;
+}
+
+int CC_TOGGBTN_ParaII(int panel, int control, int event, void *, int, int)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int shown = 0;
+    GetCtrlVal(panel, control, &shown);
+    if (shown)
+        DisplayPanel(pPopup);
+    else
+        HidePanel(pPopup);
+    return 0;
+}
+
+} // namespace dazov

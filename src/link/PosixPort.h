@@ -1,0 +1,49 @@
+#pragma once
+
+// One open serial port as the POSIX serial line keeps it: the descriptor, the input queue
+// the layer fills itself, and the receive notification.
+
+#include "link/SerialLine.h"
+
+#include <QSocketNotifier>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace dazov {
+
+struct PosixPort
+{
+    int fd = -1;
+    // Tells successive opens of the same port number apart, so work queued for one open
+    // never touches the next.
+    std::uint64_t openSerial = 0;
+    double ioTimeLimit = 5.0;
+    std::size_t inputCapacity = 0;
+    std::deque<char> input;
+    // The peer hung up or the device went away: nothing more will arrive.
+    bool hungUp = false;
+
+    ComCallback callback = nullptr;
+    void *callbackData = nullptr;
+    std::size_t notifyCount = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    // Bytes arrived since the callback last ran; without new bytes it is not called again.
+    bool freshInput = false;
+    bool inCallback = false;
+    bool deliveryQueued = false;
+};
+
+// The port if it is open, else nullptr.
+PosixPort *FindOpenPort(int port);
+// Moves whatever the kernel holds into the input queue without waiting; returns the count
+// moved. Bytes beyond the capacity are dropped, as a full UART would.
+std::size_t PullInput(PosixPort &port);
+// Delivers the receive notification at the next event pump if it is due by then.
+void QueueReceiveNotification(int port);
+// Calls the callback now, and again while it stays due.
+void DeliverReceiveNotification(int port);
+
+} // namespace dazov

@@ -1,0 +1,60 @@
+#pragma once
+
+// The serial line and clock operations the sensor link calls. Ports are numbered from 1
+// and name the entries of the port list. Nothing here exposes Qt or the platform.
+
+#include <string>
+#include <vector>
+
+namespace dazov {
+
+// Open results (negative = failure).
+enum {
+    COM_ERR_UNKNOWN_SYSTEM = -1,
+    COM_ERR_INVALID_PORT = -2,
+    COM_ERR_PORT_NOT_OPEN = -3,
+    COM_ERR_IO = -4,
+    COM_ERR_NO_PORTS = -6,
+    COM_ERR_CANNOT_OPEN = -7,
+    COM_ERR_INVALID_PARAMETER = -13,
+    COM_ERR_TIMEOUT = -99,
+};
+
+// Receive-notification events.
+enum {
+    LWRS_RXFLAG = 0x0002,   // the event character arrived
+    LWRS_TXEMPTY = 0x0004,  // the output queue ran empty
+    LWRS_RECEIVE = 0x8000,  // at least the notify count of bytes is waiting
+};
+
+using ComCallback = void (*)(int port, int eventMask, void *callbackData);
+
+int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+int SetComTime(int port, double seconds);
+int SetCTSMode(int port, int mode);
+int CloseCom(int port);
+int ComWrt(int port, const char *buffer, int count);
+int ComRd(int port, char *buffer, int count);
+int GetInQLen(int port);
+int FlushInQ(int port);
+int FlushOutQ(int port);
+// The callback runs on the user-interface thread while events are pumped, once at least
+// notifyCount bytes are waiting. A mask of 0 with no function removes it.
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallback callback, void *callbackData);
+
+// Seconds from a fixed origin, monotonic.
+double Timer();
+// Waits without pumping events.
+void Delay(double seconds);
+
+// The port list: port n is entry n - 1. By default the system's serial ports in a stable
+// order (ttyS, ttyUSB, ttyACM, others).
+void SetPortList(const std::vector<std::string> &devices);
+std::vector<std::string> DefaultPortList();
+const std::vector<std::string> &PortList();
+// A short description of the device for the port selector, empty when none is known.
+std::string PortDescription(const std::string &device);
+
+} // namespace dazov

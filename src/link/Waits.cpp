@@ -1,0 +1,69 @@
+#include "link/Waits.h"
+
+#include "app/StatusLine.h"
+#include "link/Frame.h"
+#include "link/LinkState.h"
+#include "link/SerialLine.h"
+#include "ui/UserInterface.h"
+
+#include <algorithm>
+
+namespace dazov {
+
+// A poll that must not pump events still should not spin: one byte takes about half a
+// millisecond on the line.
+constexpr double QUIET_POLL_INTERVAL = 0.0005;
+
+int SendCommand(int port, int ord)
+{
+    FlushOutQ(port);
+    FlushInQ(port);
+    rx_flag = 0;
+    order = ord;
+    FillTxBuf(order, pp);
+    nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
+    return nBytesW;
+}
+
+static bool LimitPassed(double limit, LimitTest test)
+{
+    return test == LimitTest::Exceeded ? tdiff > limit : tdiff >= limit;
+}
+
+bool AwaitReply(double limit, LimitTest test)
+{
+    tstart = Timer();
+    for (;;) {
+        ProcessSystemEvents();
+        tdiff = Timer() - tstart;
+        if (rx_flag == 1)
+            return true;
+        if (LimitPassed(limit, test))
+            return false;
+    }
+}
+
+int PollBlock(int bytes, double limit, bool pumpEvents, const char *timeoutText)
+{
+    tstart = Timer();
+    int waiting = 0;
+    for (;;) {
+        if (pumpEvents)
+            ProcessSystemEvents();
+        waiting = std::max(GetInQLen(com), 0);
+        tdiff = Timer() - tstart;
+        if (tdiff > limit) {
+            SetSzStatus(timeoutText);
+            break;
+        }
+        if (waiting >= bytes)
+            break;
+        if (!pumpEvents)
+            Delay(QUIET_POLL_INTERVAL);
+    }
+    const int toRead = std::min(waiting, COM_BUF_LEN);
+    nBytesR = toRead > 0 ? std::max(ComRd(com, reinterpret_cast<char *>(szReadBuf), toRead), 0) : 0;
+    return waiting;
+}
+
+} // namespace dazov

@@ -1,0 +1,21 @@
+#pragma once
+
+// The two forms of a request/reply exchange. Every sender builds its frame from pp; the
+// reply arrives either through the receive notification (a 36-byte frame decoded into pp,
+// rx_flag set) or as a raw block collected by polling the input queue.
+
+namespace dazov {
+
+enum class LimitTest { Exceeded, Reached }; // tdiff > limit, or tdiff >= limit
+
+// Flushes both queues, clears rx_flag and writes pp as a command frame; returns nBytesW.
+int SendCommand(int port, int ord);
+// Pumps events until the receive notification sets rx_flag or the limit passes (tstart,
+// tdiff as it goes); a reply that arrives in the last pass counts. True when it arrived.
+bool AwaitReply(double limit, LimitTest test);
+// Polls the input queue until `bytes` are waiting or the limit passes (then szStatus gets
+// timeoutText), and reads what is waiting into szReadBuf (nBytesR). Returns the count that
+// was waiting when the poll ended.
+int PollBlock(int bytes, double limit, bool pumpEvents, const char *timeoutText);
+
+} // namespace dazov

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace dazov {
+
+// Polls measurement frames one after the other until stop_flag is set.
+void PushRUN();
+// The three main-panel controls that are dimmed while a loop runs (never Stop).
+void DimLoopLockedControls(int dimmed);
+
+int CC_BTNRun(int panel, int control, int event, void *callbackData, int eventData1,
+              int eventData2);
+int CC_BTNStop(int panel, int control, int event, void *callbackData, int eventData1,
+               int eventData2);
+
+} // namespace dazov

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dazov {
+
+void PlotVIDEOCurve(const uint16_t *samples, const double *positions);
+// xSArray for the 1280-pixel sensor with its restricted window, xArray otherwise.
+const double *VideoPositions();
+
+int CC_NUMVideoThreshold(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
+
+} // namespace dazov

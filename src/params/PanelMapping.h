@@ -1,0 +1,8 @@
+#pragma once
+
+namespace dazov {
+
+void GetPanelValues();
+void SetPanelValues();
+
+} // namespace dazov

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace dazov {
+
+void SendParaToFile();
+void ReadParaFromFile();
+
+} // namespace dazov

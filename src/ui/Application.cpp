@@ -1,0 +1,126 @@
+// The application object, the event loop and the re-entrant event pump.
+
+#include "ui/UserInterface.h"
+
+#include "ui/TextCopy.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace dazov {
+
+namespace {
+
+struct LoopState
+{
+    std::vector<QEventLoop *> loops;                // running RunUserInterface calls
+    std::vector<std::unique_ptr<QTimer>> guards;    // one wake-up timer per pump depth
+    int pumpDepth = 0;
+};
+
+LoopState &L()
+{
+    static auto *state = new LoopState;
+    return *state;
+}
+
+bool DisplayAvailable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = qEnvironmentVariableIsEmpty("DISPLAY") == false;
+    const bool wayland = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") == false;
+    if (platform.isEmpty() || platform.startsWith("xcb"))
+        return x11 || wayland;
+    if (platform.startsWith("wayland"))
+        return wayland;
+    return true; // offscreen, minimal, vnc, eglfs, ... decide for themselves
+}
+
+} // namespace
+
+int InitUserInterface(int &argc, char **argv)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return 0;
+    if (QCoreApplication::instance())
+        return UIE_NOT_SUPPORTED; // a non-GUI application object exists already
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "%s: no display is available (DISPLAY and WAYLAND_DISPLAY are "
+                             "unset)\n",
+                     argc > 0 && argv && argv[0] ? argv[0] : "user interface");
+        return -1;
+    }
+    // Lives for the rest of the process; argc stays referenced by it.
+    auto *app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false);
+    return 0;
+}
+
+int RunUserInterface()
+{
+    if (!QCoreApplication::instance())
+        return UIE_NOT_SUPPORTED;
+    QEventLoop loop;
+    L().loops.push_back(&loop);
+    const int code = loop.exec();
+    L().loops.pop_back();
+    return code;
+}
+
+int QuitUserInterface(int returnCode)
+{
+    auto &loops = L().loops;
+    if (loops.empty())
+        return UIE_NOT_SUPPORTED;
+    // The loop returns once control is back in it, i.e. after every callback has returned.
+    loops.back()->exit(returnCode);
+    return 0;
+}
+
+int ProcessSystemEvents()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!QCoreApplication::instance() || !dispatcher)
+        return 0;
+    if (dispatcher->processEvents(QEventLoop::AllEvents))
+        return 0;
+    // Nothing was pending: block until the next event, or the guard timer after ~1 ms.
+    auto &state = L();
+    const int depth = state.pumpDepth;
+    if (static_cast<int>(state.guards.size()) <= depth) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(1);
+        state.guards.push_back(std::move(timer));
+    }
+    QTimer *guard = state.guards[depth].get();
+    ++state.pumpDepth;
+    guard->start();
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    guard->stop();
+    --state.pumpDepth;
+    return 0;
+}
+
+int GetProjectDir(char *directory)
+{
+    if (!directory)
+        return UIE_BAD_VALUE;
+    QString dir;
+    if (QCoreApplication::instance())
+        dir = QCoreApplication::applicationDirPath();
+    else
+        dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
+    return uiimpl::CopyPath(QDir::toNativeSeparators(dir), directory);
+}
+
+} // namespace dazov

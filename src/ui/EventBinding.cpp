@@ -1,0 +1,106 @@
+#include "ui/EventBinding.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+namespace dazov::uiimpl {
+
+namespace {
+
+void ValueChangedThenCommit(int panel, int id)
+{
+    DispatchCtrlEvent(panel, id, EVENT_VAL_CHANGED);
+    DispatchCtrlEvent(panel, id, EVENT_COMMIT); // no-op when the first callback discarded it
+}
+
+class CloseFilter : public QObject
+{
+public:
+    CloseFilter(int panel, QObject *parent)
+        : QObject(parent)
+        , mPanel(panel)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && watched == parent()) {
+            event->ignore(); // the window stays; the callback decides
+            DispatchPanelEvent(mPanel, EVENT_CLOSE);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int mPanel;
+};
+
+} // namespace
+
+void BindControlEvents(int panel, int id, const Control &control)
+{
+    QWidget *w = control.widget;
+    if (!w)
+        return;
+    // Editable numerics report a value when the user finishes (Enter, focus out, arrow step).
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w); spin && !spin->isReadOnly())
+        spin->setKeyboardTracking(false);
+    if (!control.callback)
+        return;
+    switch (control.kind) {
+    case Kind::PushButton: {
+        auto *button = static_cast<QAbstractButton *>(w);
+        QObject::connect(button, &QAbstractButton::pressed, button,
+                         [panel, id] { DispatchCtrlEvent(panel, id, EVENT_LEFT_CLICK); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [panel, id, button] {
+            if (button->isCheckable())
+                ValueChangedThenCommit(panel, id);
+            else
+                DispatchCtrlEvent(panel, id, EVENT_COMMIT);
+        });
+        break;
+    }
+    case Kind::CheckBox:
+    case Kind::RadioButton: {
+        auto *button = static_cast<QAbstractButton *>(w);
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [panel, id] { ValueChangedThenCommit(panel, id); });
+        break;
+    }
+    case Kind::SpinBox: {
+        auto *spin = static_cast<QSpinBox *>(w);
+        if (spin->isReadOnly())
+            break;
+        QObject::connect(spin, &QSpinBox::valueChanged, spin,
+                         [panel, id] { ValueChangedThenCommit(panel, id); });
+        break;
+    }
+    case Kind::DoubleSpinBox: {
+        auto *spin = static_cast<QDoubleSpinBox *>(w);
+        if (spin->isReadOnly())
+            break;
+        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin,
+                         [panel, id] { ValueChangedThenCommit(panel, id); });
+        break;
+    }
+    case Kind::Combo: {
+        auto *combo = static_cast<QComboBox *>(w);
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [panel, id] { ValueChangedThenCommit(panel, id); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void InstallCloseFilter(int panel, QWidget *top)
+{
+    top->installEventFilter(new CloseFilter(panel, top));
+}
+
+} // namespace dazov::uiimpl

@@ -1,0 +1,79 @@
+#pragma once
+
+// The graph control: curves (PlotXY), filled rectangles (PlotRectangle) and vertical
+// cursors on a QCustomPlot. Plot handles start at 1. Removed curves and rectangles are kept
+// hidden for reuse, so a graph redrawn every frame allocates nothing in the steady state.
+
+#include "ui/PlotWidget.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+namespace dazov {
+
+class GraphControl : public PlotWidget
+{
+    Q_OBJECT
+public:
+    explicit GraphControl(QWidget *parent = nullptr);
+
+    // A thick (2 px) solid curve through the points, in the given order. Handle > 0, or a
+    // negative UIE_ code.
+    int plotXY(const double *x, const double *y, int count, QColor color);
+    int plotXY(const double *x, const uint16_t *y, int count, QColor color);
+    int plotRectangle(double x1, double y1, double x2, double y2, QColor frame, QColor fill);
+    // handle -1 removes every curve and rectangle; cursors stay. refresh: VAL_IMMEDIATE_DRAW
+    // replots now, VAL_DELAYED_DRAW leaves it to the coalesced replot.
+    int deletePlot(int handle, int refresh);
+
+    // Cursors 1..n. Created once, from the form's `cursors` property.
+    void setCursorCount(int count);
+    int cursorCount() const { return static_cast<int>(mCursors.size()); }
+    int setCursor(int cursor, double x, double y);
+    int cursor(int cursor, double *x, double *y) const;
+
+    // For tests.
+    int plotCount() const { return static_cast<int>(mActive.size()); }
+    int curveCount() const;
+    int rectangleCount() const;
+    // Each active rectangle as (left, bottom) to (right, top) in plot coordinates.
+    QList<QRectF> rectangles() const;
+    // Points of the curve with this handle (empty when there is none).
+    QVector<QPointF> curvePoints(int handle) const;
+    QColor plotColor(int handle) const;
+
+private:
+    struct Plot
+    {
+        int handle;
+        QCPCurve *curve;
+        QCPItemRect *rect;
+    };
+    struct Cursor
+    {
+        QCPItemStraightLine *line;
+        QCPItemTracer *marker;
+        double x;
+        double y;
+    };
+
+    template <class Y>
+    int plotCurve(const double *x, const Y *y, int count, QColor color);
+    int nextHandle();
+    void release(const Plot &plot);
+    const Plot *find(int handle) const;
+
+    std::vector<Plot> mActive;
+    std::vector<QCPCurve *> mFreeCurves;
+    std::vector<QCPItemRect *> mFreeRects;
+    std::vector<Cursor> mCursors;
+    int mNextHandle = 1;
+};
+
+} // namespace dazov

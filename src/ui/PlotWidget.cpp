@@ -1,0 +1,104 @@
+#include "ui/PlotWidget.h"
+
+#include "ui/UserInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace dazov {
+
+namespace {
+std::vector<PlotWidget *> &Instances()
+{
+    static auto *instances = new std::vector<PlotWidget *>;
+    return *instances;
+}
+} // namespace
+
+PlotWidget::PlotWidget(QWidget *parent)
+    : QCustomPlot(parent)
+{
+    setAntialiasedElements(QCP::aeNone);
+    setNotAntialiasedElements(QCP::aeAll);
+    setNoAntialiasingOnDrag(true);
+    mReplotTimer.setSingleShot(true);
+    mReplotTimer.setInterval(ReplotIntervalMs);
+    connect(&mReplotTimer, &QTimer::timeout, this, [this] { flushReplot(); });
+    connect(this, &QCustomPlot::afterReplot, this, [this] { ++mReplots; });
+    Instances().push_back(this);
+}
+
+PlotWidget::~PlotWidget()
+{
+    auto &list = Instances();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+int PlotWidget::setAxisScaling(int axis, int mode, double min, double max)
+{
+    QCPAxis *target = nullptr;
+    bool *autoFlag = nullptr;
+    if (axis == VAL_XAXIS) {
+        target = xAxis;
+        autoFlag = &mAutoX;
+    } else if (axis == VAL_LEFT_YAXIS) {
+        target = yAxis;
+        autoFlag = &mAutoY;
+    } else {
+        return UIE_BAD_VALUE;
+    }
+    if (mode == VAL_AUTOSCALE) {
+        if (!*autoFlag) {
+            *autoFlag = true;
+            requestReplot();
+        }
+        return 0;
+    }
+    if (mode != VAL_MANUAL)
+        return UIE_BAD_VALUE;
+    if (!std::isfinite(min) || !std::isfinite(max) || !(min < max))
+        return UIE_BAD_VALUE;
+    *autoFlag = false;
+    const QCPRange current = target->range();
+    if (current.lower != min || current.upper != max) {
+        target->setRange(min, max);
+        requestReplot();
+    }
+    return 0;
+}
+
+void PlotWidget::requestReplot()
+{
+    mDirty = true;
+    if (!mReplotTimer.isActive())
+        mReplotTimer.start();
+}
+
+void PlotWidget::flushReplot(bool force)
+{
+    if (!mDirty && !force)
+        return;
+    mReplotTimer.stop();
+    mDirty = false;
+    prepareReplot();
+    replot();
+}
+
+void PlotWidget::prepareReplot()
+{
+    if (mAutoX)
+        xAxis->rescale(true);
+    if (mAutoY)
+        yAxis->rescale(true);
+}
+
+void PlotWidget::flushAll()
+{
+    // A copy: a replot cannot create or delete widgets, but stay safe.
+    const std::vector<PlotWidget *> list = Instances();
+    for (PlotWidget *w : list)
+        w->flushReplot();
+}
+
+} // namespace dazov

@@ -1,0 +1,49 @@
+#pragma once
+
+// Base of the graph and strip-chart controls: a QCustomPlot whose repaints are coalesced.
+// Every change calls requestReplot(); at most one replot per widget runs every ~16 ms, so a
+// loop may feed thousands of frames a second.
+
+#include <qcustomplot.h>
+
+#include <QTimer>
+
+namespace dazov {
+
+class PlotWidget : public QCustomPlot
+{
+    Q_OBJECT
+public:
+    explicit PlotWidget(QWidget *parent = nullptr);
+    ~PlotWidget() override;
+
+    // axis: VAL_XAXIS or VAL_LEFT_YAXIS; mode: VAL_MANUAL (range min..max, min < max) or
+    // VAL_AUTOSCALE. 0, or a negative UIE_ code (the previous range is kept).
+    int setAxisScaling(int axis, int mode, double min, double max);
+
+    // Marks the widget changed; a replot follows within ~16 ms.
+    void requestReplot();
+    // Replots now if a change is pending (always when force is set).
+    void flushReplot(bool force = false);
+    bool replotPending() const { return mDirty; }
+    // Replots done since creation (for tests and benchmarks).
+    int replotCount() const { return mReplots; }
+
+    static constexpr int ReplotIntervalMs = 16;
+
+    // Runs every pending replot of every plot widget now.
+    static void flushAll();
+
+protected:
+    // Called before each replot; the default applies autoscaling.
+    virtual void prepareReplot();
+
+private:
+    QTimer mReplotTimer;
+    bool mDirty = false;
+    bool mAutoX = false;
+    bool mAutoY = false;
+    int mReplots = 0;
+};
+
+} // namespace dazov

@@ -1,0 +1,148 @@
+#pragma once
+
+// The panel and control operations the program's logic calls. Panels come from a
+// user-interface file (Qt Designer forms), controls are addressed by their object
+// names, and every control's callback CC_<name> is bound by name when the panel loads.
+// Nothing here exposes Qt, so the logic does not depend on it.
+
+#include <cstdint>
+
+namespace dazov {
+
+constexpr int MAX_PATHNAME_LEN = 260;
+
+// Events delivered to callbacks.
+enum {
+    EVENT_COMMIT = 1,
+    EVENT_VAL_CHANGED = 2,
+    EVENT_LEFT_CLICK = 3,
+    EVENT_CLOSE = 4,
+};
+
+// Control attributes.
+enum {
+    ATTR_DIMMED = 1,
+    ATTR_VISIBLE,
+    ATTR_LEFT,
+    ATTR_TOP,
+    ATTR_FRAME_COLOR,    // decoration background
+    ATTR_TEXT_BGCOLOR,
+    ATTR_TEXT_COLOR,
+    ATTR_TEXT_POINT_SIZE,
+    ATTR_TEXT_FONT,      // string value
+    ATTR_NUM_TRACES,     // strip chart
+    ATTR_POINTS_PER_SCREEN,
+    ATTR_SCROLL_MODE,    // strip chart, VAL_CONTINUOUS or VAL_SWEEP
+    ATTR_TRACE_COLOR,    // SetTraceAttribute
+};
+
+enum { VAL_CONTINUOUS = 1, VAL_SWEEP = 2 };
+enum { VAL_XAXIS = 0, VAL_LEFT_YAXIS = 1 };
+enum { VAL_MANUAL = 0, VAL_AUTOSCALE = 1 };
+enum { VAL_IMMEDIATE_DRAW = 1, VAL_DELAYED_DRAW = 2 };
+enum { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_LOAD_BUTTON = 2 };
+enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
+enum { CTRL_TEXT_MSG = 1 };
+
+// Error results (negative).
+enum { UIE_INVALID_PANEL = -1, UIE_INVALID_CONTROL = -2, UIE_BAD_FILE = -3, UIE_NO_RESOURCE = -4,
+       UIE_BAD_VALUE = -5, UIE_NOT_SUPPORTED = -6 };
+
+constexpr int VAL_WHITE = 0xFFFFFF;
+constexpr int VAL_BLACK = 0x000000;
+constexpr int VAL_RED = 0xFF0000;
+constexpr int VAL_GREEN = 0x00FF00;
+constexpr int VAL_DK_GREEN = 0x008000;
+constexpr int VAL_GRAY = 0x808080;
+constexpr int VAL_BLUE_HEADER = 0x0080FF;
+
+// A control: by object name, or by the identifier that NewCtrl returned or that a
+// callback received.
+struct Ctrl
+{
+    Ctrl(const char *name) : name(name) {}
+    Ctrl(int id) : id(id) {}
+    const char *name = nullptr;
+    int id = -1;
+};
+
+using CtrlCallback = int (*)(int panel, int control, int event, void *callbackData,
+                             int eventData1, int eventData2);
+using PanelCallback = int (*)(int panel, int event, void *callbackData, int eventData1,
+                              int eventData2);
+
+// Callbacks are looked up by name ("CC_BTNRun", "CC_PANEL") when a panel loads.
+void RegisterCtrlCallback(const char *name, CtrlCallback callback);
+void RegisterPanelCallback(const char *name, PanelCallback callback);
+
+// Creates the application object. 0 on success, negative when no display is available.
+int InitUserInterface(int &argc, char **argv);
+
+// Panels. A panel's top-level form is named "PANEL", "POPUP", ...; its callback is CC_<name>.
+int LoadPanel(int parentPanel, const char *fileName, int resource);
+int DisplayPanel(int panel);
+int HidePanel(int panel);
+int DiscardPanel(int panel);
+
+// Event loop and re-entrant event pump.
+int RunUserInterface();
+int QuitUserInterface(int returnCode);
+// Runs every pending event once; when none is pending, waits up to about a millisecond for
+// one, so that waiting loops do not spin.
+int ProcessSystemEvents();
+
+// Values. The value's type follows the control; integers, doubles and text are converted.
+int SetCtrlVal(int panel, Ctrl ctrl, int value);
+int SetCtrlVal(int panel, Ctrl ctrl, unsigned value);
+int SetCtrlVal(int panel, Ctrl ctrl, double value);
+int SetCtrlVal(int panel, Ctrl ctrl, const char *text);
+int GetCtrlVal(int panel, Ctrl ctrl, int *value);
+int GetCtrlVal(int panel, Ctrl ctrl, uint16_t *value);
+int GetCtrlVal(int panel, Ctrl ctrl, double *value);
+int GetCtrlVal(int panel, Ctrl ctrl, float *value);
+int GetCtrlVal(int panel, Ctrl ctrl, char *text, int size);
+
+int SetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int value);
+int SetCtrlAttribute(int panel, Ctrl ctrl, int attribute, const char *value);
+int GetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int *value);
+
+// Rings: items with their values (without explicit values an item's value is its index).
+int ClearListCtrl(int panel, Ctrl ctrl);
+int InsertListItem(int panel, Ctrl ctrl, int index, const char *label, int value);
+int GetNumListItems(int panel, Ctrl ctrl, int *count);
+
+int NewCtrl(int panel, int style, const char *label, int top, int left);
+int DisplayImageFile(int panel, Ctrl ctrl, const char *fileName);
+int ReplaceTextBoxLine(int panel, Ctrl ctrl, int line, const char *text);
+int GetTextBoxLine(int panel, Ctrl ctrl, int line, char *text, int size);
+
+// Modal file dialog; the path goes to pathOut (MAX_PATHNAME_LEN bytes). Returns one of
+// VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED.
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
+                    const char *filter, const char *title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, char *pathOut);
+using FileSelectFunction = int (*)(const char *defaultDirectory, const char *defaultFileName,
+                                   const char *filter, const char *title, int buttonLabel,
+                                   char *pathOut);
+// Replaces the dialog, for tests and scripted use; nullptr restores it.
+void SetFileSelectFunction(FileSelectFunction function);
+
+// Graphs.
+int SetAxisScalingMode(int panel, Ctrl graph, int axis, int mode, double min, double max);
+int PlotXY(int panel, Ctrl graph, const double *x, const double *y, int count, int color);
+int PlotXY(int panel, Ctrl graph, const double *x, const uint16_t *y, int count, int color);
+int PlotRectangle(int panel, Ctrl graph, double x1, double y1, double x2, double y2,
+                  int frameColor, int fillColor);
+int DeleteGraphPlot(int panel, Ctrl graph, int plotHandle, int refresh);
+int SetGraphCursor(int panel, Ctrl graph, int cursor, double x, double y);
+int GetGraphCursor(int panel, Ctrl graph, int cursor, double *x, double *y);
+
+// Strip charts: values hold one point of every trace per run, trace 1 first, oldest first.
+int PlotStripChart(int panel, Ctrl chart, const double *values, int count);
+int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value);
+
+// The program's directory (MAX_PATHNAME_LEN bytes).
+int GetProjectDir(char *directory);
+
+} // namespace dazov

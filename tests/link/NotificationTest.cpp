@@ -1,0 +1,192 @@
+#include "EventPump.h"
+#include "OpenPortFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace dazov::linktest {
+namespace {
+
+constexpr int notifyCount = 36;
+
+struct ReceiveLog
+{
+    int calls = 0;
+    int depth = 0;
+    int deepest = 0;
+    std::vector<int> waitingAtCall;
+    std::vector<int> eventsAtCall;
+    std::function<void()> onCall;
+};
+
+void RecordReceive(int port, int events, void *data)
+{
+    auto *log = static_cast<ReceiveLog *>(data);
+    ++log->calls;
+    log->deepest = std::max(log->deepest, ++log->depth);
+    log->eventsAtCall.push_back(events);
+    log->waitingAtCall.push_back(GetInQLen(port));
+    if (log->onCall)
+        log->onCall();
+    --log->depth;
+}
+
+class Notification : public OpenPortFixture
+{
+protected:
+    void install()
+    {
+        ASSERT_EQ(InstallComCallback(port, LWRS_RECEIVE | LWRS_RXFLAG | LWRS_TXEMPTY, notifyCount,
+                                     0x02, RecordReceive, &log),
+                  0);
+    }
+
+    void readEverything()
+    {
+        std::string bytes(4096, '\0');
+        ComRd(port, bytes.data(), GetInQLen(port));
+    }
+
+    bool pumpUntilCalls(int calls)
+    {
+        return PumpEventsUntil([&] { return log.calls >= calls; }, ioTimeLimit);
+    }
+
+    ReceiveLog log;
+};
+
+TEST_F(Notification, FiresOnceTheNotifyCountIsWaiting)
+{
+    install();
+    ASSERT_TRUE(pty.send(std::string(20, 'a')));
+    PumpEventsFor(0.1);
+    EXPECT_EQ(log.calls, 0);
+
+    ASSERT_TRUE(pty.send(std::string(16, 'b')));
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(log.waitingAtCall, std::vector<int>{36});
+    EXPECT_EQ(log.eventsAtCall, std::vector<int>{LWRS_RECEIVE});
+
+    // The bytes stay unread, yet without new ones there is no new call.
+    PumpEventsFor(0.1);
+    EXPECT_EQ(log.calls, 1);
+    ASSERT_TRUE(pty.send("c"));
+    EXPECT_TRUE(pumpUntilCalls(2));
+}
+
+TEST_F(Notification, ABurstRunsTheCallbackOnceAndOnlyWhileEventsArePumped)
+{
+    install();
+    ASSERT_TRUE(pty.send(std::string(40, 'x')));
+    ASSERT_TRUE(pty.slaveHasInput(ioTimeLimit));
+    Delay(0.1);
+    EXPECT_EQ(log.calls, 0);
+
+    PumpEventsFor(0.2);
+    EXPECT_EQ(log.calls, 1);
+    EXPECT_EQ(log.waitingAtCall, std::vector<int>{40});
+}
+
+TEST_F(Notification, BytesAlreadyQueuedAreReportedAtTheNextPump)
+{
+    struct Case
+    {
+        const char *name;
+        bool installFirst;
+    };
+    // Bytes pulled in by GetInQLen no longer wake the notifier; bytes queued before the
+    // callback was installed never did.
+    for (const Case &queued :
+         {Case{"pulled in by GetInQLen", true}, Case{"queued before installing", false}}) {
+        SCOPED_TRACE(queued.name);
+        log = {};
+        if (queued.installFirst)
+            install();
+        ASSERT_TRUE(pty.send(std::string(40, 'q')));
+        ASSERT_TRUE(InQLenReaches(port, 40, ioTimeLimit));
+        if (!queued.installFirst)
+            install();
+        EXPECT_EQ(log.calls, 0);
+
+        EXPECT_TRUE(pumpUntilCalls(1));
+        ASSERT_EQ(FlushInQ(port), 0);
+        ASSERT_EQ(InstallComCallback(port, 0, 0, 0, nullptr, nullptr), 0);
+    }
+}
+
+TEST_F(Notification, IsRemovedByAnEmptyMask)
+{
+    install();
+    ASSERT_EQ(InstallComCallback(port, 0, 0, 0, nullptr, nullptr), 0);
+    ASSERT_TRUE(pty.send(std::string(40, 'r')));
+    PumpEventsFor(0.2);
+    EXPECT_EQ(log.calls, 0);
+    EXPECT_EQ(GetInQLen(port), 40);
+}
+
+TEST_F(Notification, ACallbackThatPumpsEventsIsNotEnteredAgain)
+{
+    log.onCall = [this] {
+        readEverything();
+        if (log.calls == 1) {
+            ASSERT_TRUE(pty.send(std::string(notifyCount, 'n')));
+            PumpEventsFor(0.1);
+        }
+    };
+    install();
+    ASSERT_TRUE(pty.send(std::string(notifyCount, 'f')));
+
+    // The frame that arrived during the first call is reported once that call returned.
+    EXPECT_TRUE(pumpUntilCalls(2));
+    EXPECT_EQ(log.deepest, 1);
+    EXPECT_EQ(log.waitingAtCall, (std::vector<int>{notifyCount, notifyCount}));
+}
+
+TEST_F(Notification, ACallbackMayCloseItsPort)
+{
+    log.onCall = [] { EXPECT_EQ(CloseCom(port), 0); };
+    install();
+    ASSERT_TRUE(pty.send(std::string(40, 'z')));
+    EXPECT_TRUE(pumpUntilCalls(1));
+
+    ASSERT_TRUE(pty.send(std::string(40, 'z')));
+    PumpEventsFor(0.1);
+    EXPECT_EQ(log.calls, 1);
+    EXPECT_EQ(GetInQLen(port), COM_ERR_PORT_NOT_OPEN);
+}
+
+TEST_F(Notification, WaitingBytesBelowTheNotifyCountDoNotSpin)
+{
+    install();
+    ASSERT_TRUE(pty.send(std::string(10, 's')));
+    ASSERT_TRUE(pty.slaveHasInput(ioTimeLimit));
+
+    EXPECT_LT(CpuShareWhilePumping(0.3), 0.3);
+    EXPECT_EQ(log.calls, 0);
+    EXPECT_EQ(GetInQLen(port), 10);
+}
+
+TEST_F(Notification, PeerHangUpNeitherSpinsNorCloses)
+{
+    install();
+    ASSERT_TRUE(pty.send(std::string(40, 'h')));
+    ASSERT_TRUE(pumpUntilCalls(1));
+    readEverything();
+    pty.hangUp();
+
+    EXPECT_LT(CpuShareWhilePumping(0.3), 0.3);
+    EXPECT_EQ(log.calls, 1);
+
+    char bytes[10];
+    const double start = Timer();
+    EXPECT_EQ(ComRd(port, bytes, 10), 0);
+    EXPECT_LT(ComWrt(port, bytes, 10), 0);
+    EXPECT_LE(Timer() - start, ioTimeLimit);
+    EXPECT_EQ(GetInQLen(port), 0);
+    EXPECT_EQ(CloseCom(port), 0);
+}
+
+} // namespace
+} // namespace dazov::linktest

@@ -1,0 +1,75 @@
+#include "link/PortOrder.h"
+#include "link/SerialLine.h"
+
+#include <gtest/gtest.h>
+
+namespace dazov::linktest {
+namespace {
+
+struct OrderCase
+{
+    const char *name;
+    std::vector<std::string> devices;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const OrderCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class PortOrder : public ::testing::TestWithParam<OrderCase>
+{
+};
+
+TEST_P(PortOrder, SortsByKindThenNumber)
+{
+    std::vector<std::string> devices = GetParam().devices;
+    SortPorts(devices);
+    EXPECT_EQ(devices, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, PortOrder,
+    ::testing::Values(OrderCase{"NumbersByValue",
+                                {"/dev/ttyS10", "/dev/ttyS2", "/dev/ttyS1"},
+                                {"/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS10"}},
+                      OrderCase{"KindsInOrder",
+                                {"/dev/rfcomm0", "/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyS0"},
+                                {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM0", "/dev/rfcomm0"}},
+                      OrderCase{"Mixed",
+                                {"/dev/ttyUSB10", "/dev/ttyAMA1", "/dev/ttyS3", "/dev/ttyUSB9",
+                                 "/dev/ttyACM1", "/dev/ttyAMA0", "/dev/ttyS12"},
+                                {"/dev/ttyS3", "/dev/ttyS12", "/dev/ttyUSB9", "/dev/ttyUSB10",
+                                 "/dev/ttyACM1", "/dev/ttyAMA0", "/dev/ttyAMA1"}},
+                      OrderCase{"OthersByNameThenNumber",
+                                {"/dev/ttyXR2", "/dev/ttyAMA10", "/dev/ttyAMA9"},
+                                {"/dev/ttyAMA9", "/dev/ttyAMA10", "/dev/ttyXR2"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PortList, ReplacementIsTheList)
+{
+    const std::vector<std::string> devices = {"/dev/ttyUSB3", "/dev/ttyS0"};
+    SetPortList(devices);
+    EXPECT_EQ(PortList(), devices);
+    SetPortList({});
+    EXPECT_TRUE(PortList().empty());
+}
+
+TEST(PortList, DefaultListHoldsDevicePathsInPortOrder)
+{
+    const std::vector<std::string> devices = DefaultPortList();
+    std::vector<std::string> sorted = devices;
+    SortPorts(sorted);
+    EXPECT_EQ(devices, sorted);
+    for (const std::string &device : devices)
+        EXPECT_EQ(device.rfind("/dev/", 0), 0u) << device;
+}
+
+TEST(PortList, UnknownDeviceHasNoDescription)
+{
+    EXPECT_EQ(PortDescription("/dev/vantrel-no-such-device"), "");
+}
+
+} // namespace
+} // namespace dazov::linktest

@@ -1,0 +1,170 @@
+#include "ProgramFixture.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "link/Connection.h"
+#include "link/Frame.h"
+#include "link/LinkState.h"
+#include "link/SerialLine.h"
+#include "link/Waits.h"
+#include "params/Transfer.h"
+#include "ui/UserInterface.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+
+using namespace dazov;
+
+namespace {
+
+bool Contains(const std::vector<std::string> &texts, const std::string &text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+} // namespace
+
+using ConnectionTest = ProgramTest;
+
+TEST_F(ConnectionTest, AnsweringSensorGoesThroughTheWholeSequence)
+{
+    StartProgram({"--firmware", "VANTREL-SIM V2.3"});
+    EXPECT_TRUE(Contains(statusHistory(), "Echo Check - Line Ok!"));
+    EXPECT_TRUE(Contains(statusHistory(), "Parameter-frame received! - Line Ok!"));
+    EXPECT_EQ(statusText(), "VANTREL-SIM V2.3");
+    EXPECT_EQ(sensor->receivedOrders(),
+              (std::vector<int>{ORD_ECHO, ORD_HARDWARE, ORD_GET_RAM, ORD_VERSION}));
+}
+
+TEST_F(ConnectionTest, SilentSensorTimesOutAndSkipsTheRest)
+{
+    sensor = std::make_unique<SimulatedSensor>(std::vector<std::string>{"--silent"});
+    SetPortList({sensor->device()});
+    LoadProgramPanels();
+    const double start = Timer();
+    const double cpuStart = CpuSeconds();
+    PrepareMainPanel();
+    const double elapsed = Timer() - start;
+    const double cpu = CpuSeconds() - cpuStart;
+
+    EXPECT_EQ(statusText(), "Timeout-RS-232...");
+    EXPECT_GE(elapsed, TIMEOUT);
+    EXPECT_EQ(sensor->receivedOrders(), std::vector<int>{ORD_ECHO});
+    // Waiting must not spin: the wait is idle for a second and a half.
+    EXPECT_LT(cpu, 0.3 * elapsed);
+}
+
+TEST_F(ConnectionTest, WrongSyncWordEndsTheSequence)
+{
+    StartProgram({"--echo-sync", "0x00AB"});
+    EXPECT_EQ(statusText(), "read error - not sync byte 0xAA!");
+    EXPECT_EQ(sensor->receivedOrders(), std::vector<int>{ORD_ECHO});
+}
+
+TEST_F(ConnectionTest, LongReplySetsTheFlagOnceAndIsDiscarded)
+{
+    StartProgram({"--extra", "4"});
+    CopyVarsToPP();
+    SendCommand(com, ORD_ECHO);
+    ASSERT_TRUE(AwaitReply(TIMEOUT, LimitTest::Exceeded));
+    EXPECT_EQ(WordAt(szReadBuf, 0), 0x00AA);
+    rx_flag = 0;
+    pumpFor(0.2);
+    EXPECT_EQ(rx_flag, 0);
+    EXPECT_EQ(GetInQLen(com), 0);
+}
+
+TEST_F(ConnectionTest, OpenFailureShowsItsTextAndWritesNothing)
+{
+    const struct
+    {
+        std::vector<std::string> ports;
+        const char *text;
+    } cases[] = {
+        {{"/dev/vantrel-no-such-port"}, "Cannot open port"},
+        {{"/dev/null"}, "Invalid parameter"},
+    };
+    for (const auto &c : cases) {
+        StartProgramOnPorts(c.ports);
+        EXPECT_EQ(statusText(), c.text) << c.ports[0];
+        TearDown();
+    }
+}
+
+TEST(OpenErrorText, EveryOpenResultHasItsText)
+{
+    const struct
+    {
+        int result;
+        const char *text;
+    } cases[] = {
+        {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},
+        {-4, "Unknown I/0 error"},    {-5, "RS-232 error!"},       {-6, "No serial port found"},
+        {-7, "Cannot open port"},     {-8, "RS-232 error!"},       {-12, "RS-232 error!"},
+        {-13, "Invalid parameter"},   {-14, "RS-232 error!"},      {-99, "Timeout"},
+        {-100, "RS-232 error!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(OpenErrorText(c.result), c.text) << c.result;
+}
+
+TEST_F(ConnectionTest, ChoosingAnotherPortRunsTheSequenceThere)
+{
+    SimulatedSensor second;
+    sensor = std::make_unique<SimulatedSensor>();
+    StartProgramOnPorts({sensor->device(), second.device()});
+    clearStatusHistory();
+
+    auto *selector = qobject_cast<QComboBox *>(widget(pHandle, "DropDCom"));
+    ASSERT_NE(selector, nullptr);
+    selector->setFocus();
+    QTest::keyClick(selector, Qt::Key_Down);
+
+    EXPECT_EQ(com, 2);
+    EXPECT_EQ(statusHistory().front(), "Init COM-Port ...");
+    EXPECT_TRUE(Contains(statusHistory(), "Echo Check - Line Ok!"));
+    const std::vector<int> sequence = {ORD_ECHO, ORD_HARDWARE, ORD_GET_RAM, ORD_VERSION};
+    // The selection raises value changed and commit: the sequence runs for each.
+    std::vector<int> twice = sequence;
+    twice.insert(twice.end(), sequence.begin(), sequence.end());
+    EXPECT_EQ(second.receivedOrders(), twice);
+}
+
+TEST_F(ConnectionTest, NestedExchangeRunsInsideAnOuterWait)
+{
+    StartProgram({"--delay", "300"});
+    clearStatusHistory();
+    const size_t framesBefore = sensor->receivedOrders().size();
+
+    bool innerDone = false;
+    QTimer::singleShot(50, [&] {
+        PushGET(EEPROM);
+        innerDone = true;
+    });
+    const double start = Timer();
+    PushGET(RAM);
+    const double elapsed = Timer() - start;
+
+    EXPECT_TRUE(innerDone);
+    // The outer wait takes the reply the inner exchange left behind instead of timing out.
+    EXPECT_LT(elapsed, TIMEOUT);
+    EXPECT_EQ(statusText(), "Parameter-frame received! - Line Ok!");
+    const std::vector<int> orders = sensor->receivedOrders();
+    ASSERT_EQ(orders.size(), framesBefore + 2);
+    EXPECT_EQ(orders[framesBefore], ORD_GET_RAM);
+    EXPECT_EQ(orders[framesBefore + 1], ORD_GET_EEPROM);
+    EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Waiting for parameter-frame ...",
+                                                         "Waiting for parameter-frame ...",
+                                                         "Parameter-frame received! - Line Ok!",
+                                                         "Parameter-frame received! - Line Ok!"}));
+}

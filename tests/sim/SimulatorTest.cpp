@@ -1,0 +1,809 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+using Words = std::array<std::uint16_t, 16>;
+
+constexpr std::size_t FrameSize = 36;
+constexpr std::uint16_t ReplySync = 0x00AA;
+constexpr auto ReplyTimeout = 2s;
+constexpr auto Quiet = 120ms;
+constexpr auto LongerThanPartialFrameIdle = 250ms;
+
+enum Order : std::uint16_t {
+    OrdSendRam = 1,
+    OrdGetRam,
+    OrdSendEeprom,
+    OrdGetEeprom,
+    OrdEcho,
+    OrdTeach,
+    OrdVersion,
+    OrdRun,
+    OrdVideo64,
+    OrdHardware,
+    OrdVideo256,
+    OrdCalibrate,
+};
+
+enum ParamWord : std::size_t {
+    VideoThreshold = 2,
+    EvalMode = 5,
+    EvalBegin = 6,
+    EvalEnd = 7,
+    TeachValue = 8,
+    Tolerance = 9,
+    Slope = 12,
+    Intersect = 13,
+    PixelEnd = 15,
+};
+
+enum ResultWord : std::size_t {
+    LeftEdge,
+    RightEdge,
+    Mvalue,
+    UmLow,
+    UmHigh,
+    ResultTeachValue,
+    ResultTolerance,
+    EdgeCount,
+    MvStart,
+    MvEnd,
+    PixDelta,
+    AnaMax,
+    AnaMin,
+};
+
+std::uint16_t wordAt(const Bytes &bytes, std::size_t offset)
+{
+    return static_cast<std::uint16_t>(bytes.at(offset) << 8 | bytes.at(offset + 1));
+}
+
+Bytes commandFrame(std::uint16_t order, const Words &words = {})
+{
+    Bytes frame{0x00, 0x55, std::uint8_t(order >> 8), std::uint8_t(order & 0xFF)};
+    for (const std::uint16_t word : words) {
+        frame.push_back(std::uint8_t(word >> 8));
+        frame.push_back(std::uint8_t(word & 0xFF));
+    }
+    return frame;
+}
+
+Words payloadOf(const Bytes &frame)
+{
+    Words words{};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = wordAt(frame, 4 + 2 * i);
+    return words;
+}
+
+std::vector<std::uint16_t> samplesOf(const Bytes &block)
+{
+    std::vector<std::uint16_t> samples;
+    for (std::size_t i = 0; i + 1 < block.size(); i += 2)
+        samples.push_back(wordAt(block, i));
+    return samples;
+}
+
+std::uint32_t micrometres(const Words &result)
+{
+    return std::uint32_t(result[UmHigh]) << 16 | result[UmLow];
+}
+
+std::uint32_t expectedMicrometres(std::uint16_t pixels, std::uint16_t slope,
+                                  std::uint16_t intersect)
+{
+    return std::uint32_t(
+        std::max<std::int64_t>(0, std::int64_t(slope) * pixels / 128 + intersect - 10000));
+}
+
+// The object moves a few pixels from one frame to the next.
+bool near(int actual, int expected)
+{
+    return std::abs(actual - expected) <= 6;
+}
+
+std::uint16_t analogOf(std::uint16_t pixels, std::uint16_t pixelCount)
+{
+    return std::uint16_t(std::min(1023u, unsigned(pixels) * 1023u / pixelCount));
+}
+
+// The real simulator as a child process, talked to through its pty slave.
+class Simulator
+{
+public:
+    explicit Simulator(std::vector<std::string> options = {"--unpaced"})
+    {
+        std::vector<char *> argv{const_cast<char *>(VANTREL_SIM_PATH)};
+        for (std::string &option : options)
+            argv.push_back(option.data());
+        argv.push_back(nullptr);
+
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            execv(VANTREL_SIM_PATH, argv.data());
+            _exit(127);
+        }
+        close(output[1]);
+        m_slavePath = readLine(output[0]);
+        close(output[0]);
+        openSlave();
+    }
+
+    Simulator(const Simulator &) = delete;
+    Simulator &operator=(const Simulator &) = delete;
+
+    ~Simulator()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        if (m_pid > 0)
+            terminate(SIGTERM);
+    }
+
+    const std::string &slavePath() const { return m_slavePath; }
+
+    void send(const Bytes &bytes)
+    {
+        ASSERT_EQ(write(m_fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // Up to count bytes, whatever has arrived when the timeout ends.
+    Bytes receive(std::size_t count, std::chrono::milliseconds timeout = ReplyTimeout)
+    {
+        Bytes received;
+        const auto giveUp = Clock::now() + timeout;
+        while (received.size() < count && Clock::now() < giveUp) {
+            if (!waitReadable(giveUp))
+                break;
+            std::array<std::uint8_t, 1024> buffer{};
+            const ssize_t n =
+                read(m_fd, buffer.data(), std::min(buffer.size(), count - received.size()));
+            if (n <= 0)
+                break;
+            received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+        }
+        return received;
+    }
+
+    // The expected bytes and whatever follows them before the line falls quiet.
+    Bytes receiveAll(std::size_t expected = 0)
+    {
+        Bytes received = receive(expected);
+        for (Bytes more = receive(4096, Quiet); !more.empty(); more = receive(4096, Quiet))
+            received.insert(received.end(), more.begin(), more.end());
+        return received;
+    }
+
+    Words request(std::uint16_t order, const Words &words = {})
+    {
+        send(commandFrame(order, words));
+        const Bytes reply = receive(FrameSize);
+        EXPECT_EQ(reply.size(), FrameSize) << "order " << order;
+        if (reply.size() != FrameSize)
+            return {};
+        EXPECT_EQ(wordAt(reply, 0), ReplySync);
+        EXPECT_EQ(wordAt(reply, 2), order);
+        return payloadOf(reply);
+    }
+
+    bool hungUp(std::chrono::milliseconds timeout)
+    {
+        pollfd watched{m_fd, POLLIN, 0};
+        if (poll(&watched, 1, int(timeout.count())) <= 0)
+            return false;
+        std::uint8_t byte = 0;
+        return (watched.revents & POLLHUP) || read(m_fd, &byte, 1) <= 0;
+    }
+
+    bool running() { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+    // Exit code, or -1 when the simulator did not exit normally within a few seconds.
+    int terminate(int signal)
+    {
+        kill(m_pid, signal);
+        return waitForExit(3s);
+    }
+
+    int waitForExit(std::chrono::milliseconds timeout)
+    {
+        const auto giveUp = Clock::now() + timeout;
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > giveUp) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+                m_pid = -1;
+                return -1;
+            }
+            usleep(5000);
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static std::string readLine(int fd)
+    {
+        std::string line;
+        char c = 0;
+        pollfd watched{fd, POLLIN, 0};
+        while (poll(&watched, 1, 5000) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    void openSlave()
+    {
+        m_fd = open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0)
+            throw std::runtime_error("cannot open slave '" + m_slavePath + "'");
+        termios settings{};
+        tcgetattr(m_fd, &settings);
+        cfmakeraw(&settings);
+        cfsetspeed(&settings, B19200);
+        tcsetattr(m_fd, TCSANOW, &settings);
+    }
+
+    bool waitReadable(Clock::time_point giveUp)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now());
+        pollfd watched{m_fd, POLLIN, 0};
+        return poll(&watched, 1, int(std::max<std::int64_t>(left.count(), 0))) > 0 &&
+               (watched.revents & POLLIN);
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_slavePath;
+};
+
+std::filesystem::path temporaryPath(const std::string &name)
+{
+    return std::filesystem::temp_directory_path() /
+           (name + "-" + std::to_string(getpid()) + "-" +
+            std::to_string(Clock::now().time_since_epoch().count()));
+}
+
+TEST(SimulatorProcess, LinksTheSlaveAndLeavesCleanlyOnEachSignal)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const auto link = temporaryPath("vantrel-link");
+        Simulator sim({"--unpaced", "--link", link.string()});
+        ASSERT_TRUE(sim.slavePath().starts_with("/dev/"));
+        EXPECT_EQ(std::filesystem::read_symlink(link), sim.slavePath());
+        sim.request(OrdEcho);
+        EXPECT_EQ(sim.terminate(signal), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    }
+}
+
+TEST(SimulatorProtocol, EachOrderGetsItsReplyShape)
+{
+    enum Shape { NoReply, Frame, RawBlock };
+    struct Case
+    {
+        const char *board;
+        std::uint16_t order;
+        Shape shape;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"100", OrdSendRam, NoReply, 0},
+        {"100", OrdGetRam, Frame, 36},
+        {"100", OrdSendEeprom, NoReply, 0},
+        {"100", OrdGetEeprom, Frame, 36},
+        {"100", OrdEcho, Frame, 36},
+        {"100", OrdTeach, Frame, 36},
+        {"100", OrdVersion, RawBlock, 72},
+        {"100", OrdRun, Frame, 36},
+        {"100", OrdVideo64, RawBlock, 128},
+        {"100", OrdHardware, Frame, 36},
+        {"100", OrdVideo256, Frame, 36},
+        {"100", OrdCalibrate, Frame, 36},
+        {"100", 0, NoReply, 0},
+        {"100", 13, NoReply, 0},
+        {"100", 0xFF, NoReply, 0},
+        {"0", OrdVideo256, Frame, 36},
+        {"0", OrdVersion, RawBlock, 72},
+        {"5", OrdVideo256, RawBlock, 512},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "board " << c.board << " order " << c.order);
+        Simulator sim({"--unpaced", "--board", c.board});
+        sim.send(commandFrame(c.order, {500, 0, 512}));
+        const Bytes reply = sim.receiveAll(c.length);
+        ASSERT_EQ(reply.size(), c.length);
+        if (c.shape == Frame) {
+            EXPECT_EQ(wordAt(reply, 0), ReplySync);
+            EXPECT_EQ(wordAt(reply, 2), c.order);
+        }
+    }
+}
+
+TEST(SimulatorProtocol, HardwareAndDefaultsFollowTheOptions)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        Words expected; // type, pixels, optics, board
+    };
+    const Case cases[] = {
+        {{}, {1, 1024, 30, 100}},
+        {{"--type", "2", "--optics", "750"}, {2, 1024, 750, 100}},
+        {{"--type", "3"}, {3, 512, 30, 100}},
+        {{"--type", "4"}, {4, 512, 30, 100}},
+        {{"--type", "101", "--board", "0"}, {101, 256, 30, 0}},
+        {{"--type", "102"}, {102, 768, 30, 100}},
+        {{"--type", "103"}, {103, 1280, 30, 100}},
+        {{"--type", "0x68", "--board", "0x7"}, {104, 1536, 30, 7}},
+        {{"--type", "77"}, {77, 1024, 30, 100}},
+        {{"--type", "3", "--pixels", "2048"}, {3, 2048, 30, 100}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> options = c.options;
+        options.push_back("--unpaced");
+        Simulator sim(options);
+        const Words hardware = sim.request(OrdHardware);
+        EXPECT_TRUE(std::equal(hardware.begin(), hardware.begin() + 4, c.expected.begin()));
+        EXPECT_TRUE(
+            std::all_of(hardware.begin() + 4, hardware.end(), [](auto w) { return w == 0; }));
+
+        const Words eeprom = sim.request(OrdGetEeprom);
+        EXPECT_EQ(sim.request(OrdGetRam), eeprom);
+        const std::uint16_t pixels = c.expected[1];
+        EXPECT_EQ(eeprom[EvalEnd], pixels);
+        EXPECT_EQ(eeprom[PixelEnd], pixels);
+        EXPECT_EQ(eeprom[VideoThreshold], 512);
+        EXPECT_EQ(eeprom[Slope], 4200);
+        EXPECT_EQ(eeprom[Intersect], 9950);
+    }
+}
+
+TEST(SimulatorProtocol, RamEepromAndEchoKeepWhatWasSent)
+{
+    Simulator sim;
+    const Words defaults = sim.request(OrdGetEeprom);
+    const Words ramSet{700, 1, 400, 2, 0, 2, 10, 900, 450, 30, 0, 3, 3900, 10100, 5, 1000};
+    const Words eepromSet{100, 0, 600, 1, 1, 0, 1, 1024, 300, 20, 0, 2, 4100, 9900, 1, 1024};
+
+    sim.send(commandFrame(OrdSendRam, ramSet));
+    EXPECT_EQ(sim.request(OrdGetRam), ramSet);
+    EXPECT_EQ(sim.request(OrdGetEeprom), defaults);
+    sim.send(commandFrame(OrdSendEeprom, eepromSet));
+    EXPECT_EQ(sim.request(OrdGetEeprom), eepromSet);
+    EXPECT_EQ(sim.request(OrdGetRam), ramSet);
+
+    const Words unusual{0xFFFF, 0x0055, 0x00AA, 0, 0x5500, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x8000};
+    EXPECT_EQ(sim.request(OrdEcho, unusual), unusual);
+}
+
+Words withMode(Words set, std::uint16_t mode)
+{
+    set[EvalMode] = mode;
+    return set;
+}
+
+TEST(SimulatorMeasurement, ValueAndMicrometresFollowTheRamSet)
+{
+    struct Case
+    {
+        std::uint16_t mode;
+        std::uint16_t (*expected)(std::uint16_t left, std::uint16_t right);
+    };
+    const Case cases[] = {
+        {0, [](std::uint16_t l, std::uint16_t) { return l; }},
+        {1, [](std::uint16_t, std::uint16_t r) { return r; }},
+        {2, [](std::uint16_t l, std::uint16_t r) { return std::uint16_t((l + r) / 2); }},
+        {4, [](std::uint16_t l, std::uint16_t r) { return std::uint16_t((l + r) / 2); }},
+    };
+    Simulator sim;
+    Words set = sim.request(OrdGetRam);
+    set[TeachValue] = 321;
+    set[Tolerance] = 45;
+    set[Slope] = 3000;
+    set[Intersect] = 10500;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        sim.send(commandFrame(OrdSendRam, withMode(set, c.mode)));
+        const Words result = sim.request(OrdRun, set);
+        const std::uint16_t left = result[LeftEdge];
+        const std::uint16_t right = result[RightEdge];
+        EXPECT_EQ(result[EdgeCount], 2);
+        EXPECT_GE(left, 1);
+        EXPECT_LT(left, right);
+        EXPECT_LE(right, 1024);
+        EXPECT_EQ(result[MvStart], left);
+        EXPECT_EQ(result[MvEnd], right);
+        EXPECT_EQ(result[PixDelta], right - left);
+        EXPECT_EQ(result[Mvalue], c.expected(left, right));
+        EXPECT_EQ(micrometres(result), expectedMicrometres(result[Mvalue], 3000, 10500));
+        EXPECT_EQ(result[ResultTeachValue], 321);
+        EXPECT_EQ(result[ResultTolerance], 45);
+    }
+}
+
+TEST(SimulatorMeasurement, ObjectDriftsSmoothlyAndRepeatably)
+{
+    Simulator first;
+    Simulator second;
+    std::set<std::uint16_t> leftEdges;
+    std::optional<Words> previous;
+    for (int frame = 0; frame < 80; ++frame) {
+        const Words result = first.request(OrdRun);
+        EXPECT_EQ(second.request(OrdRun), result);
+        if (previous) {
+            EXPECT_LE(std::abs(result[LeftEdge] - (*previous)[LeftEdge]), 6);
+            EXPECT_LE(std::abs(result[RightEdge] - (*previous)[RightEdge]), 6);
+        }
+        leftEdges.insert(result[LeftEdge]);
+        previous = result;
+    }
+    EXPECT_GT(leftEdges.size(), 10u);
+}
+
+TEST(SimulatorMeasurement, WindowAndThresholdDecideWhichEdgesAreFound)
+{
+    enum Expect { BothEdges, RightEdgeOnly, LeftEdgeOnly, NoEdge };
+    using Pixel = std::uint16_t;
+    struct Case
+    {
+        const char *name;
+        void (*narrow)(Words &set, Pixel middle);
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"defaults", [](Words &, Pixel) {}, BothEdges},
+        {"window starts in object", [](Words &s, Pixel m) { s[EvalBegin] = m; }, RightEdgeOnly},
+        {"window ends in object", [](Words &s, Pixel m) { s[EvalEnd] = m; }, LeftEdgeOnly},
+        {"active pixels end in object", [](Words &s, Pixel m) { s[PixelEnd] = m; }, LeftEdgeOnly},
+        {"empty window", [](Words &s, Pixel m) { s[EvalBegin] = m, s[EvalEnd] = m - 1; }, NoEdge},
+        {"threshold above background", [](Words &s, Pixel) { s[VideoThreshold] = 950; }, NoEdge},
+        {"threshold below object", [](Words &s, Pixel) { s[VideoThreshold] = 50; }, NoEdge},
+    };
+    Simulator sim;
+    const Words defaults = sim.request(OrdGetRam);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.send(commandFrame(OrdSendRam, defaults));
+        const Words before = sim.request(OrdRun);
+        Words narrowed = defaults;
+        c.narrow(narrowed, Pixel((before[LeftEdge] + before[RightEdge]) / 2));
+        sim.send(commandFrame(OrdSendRam, narrowed));
+        const Words result = sim.request(OrdRun);
+
+        switch (c.expect) {
+        case BothEdges:
+            EXPECT_EQ(result[EdgeCount], 2);
+            break;
+        case RightEdgeOnly:
+            EXPECT_EQ(result[EdgeCount], 1);
+            EXPECT_EQ(result[LeftEdge], 0);
+            EXPECT_TRUE(near(result[RightEdge], before[RightEdge]));
+            EXPECT_EQ(result[Mvalue], result[RightEdge]);
+            EXPECT_GT(result[MvStart], result[MvEnd]);
+            break;
+        case LeftEdgeOnly:
+            EXPECT_EQ(result[EdgeCount], 1);
+            EXPECT_EQ(result[RightEdge], 0);
+            EXPECT_TRUE(near(result[LeftEdge], before[LeftEdge]));
+            EXPECT_EQ(result[Mvalue], result[LeftEdge]);
+            EXPECT_LT(result[MvStart], result[MvEnd]);
+            break;
+        case NoEdge:
+            EXPECT_EQ(result[EdgeCount], 0);
+            EXPECT_EQ(result[Mvalue], 0);
+            break;
+        }
+    }
+}
+
+TEST(SimulatorMeasurement, TeachTakesTheCurrentValue)
+{
+    Simulator sim;
+    sim.request(OrdRun);
+    const Words last = sim.request(OrdRun);
+    const Words taught = sim.request(OrdTeach);
+    EXPECT_EQ(taught[TeachValue], last[Mvalue]);
+    EXPECT_EQ(sim.request(OrdGetRam), taught);
+    EXPECT_EQ(sim.request(OrdRun)[ResultTeachValue], last[Mvalue]);
+}
+
+TEST(SimulatorMeasurement, AnalogMemorySpansTheValuesSinceReset)
+{
+    for (const char *board : {"0", "100"}) {
+        SCOPED_TRACE(board);
+        Simulator sim({"--unpaced", "--board", board});
+        std::uint16_t lowest = 1023;
+        std::uint16_t highest = 0;
+        Words result;
+        for (int frame = 0; frame < 40; ++frame) {
+            result = sim.request(OrdRun);
+            lowest = std::min(lowest, analogOf(result[Mvalue], 1024));
+            highest = std::max(highest, analogOf(result[Mvalue], 1024));
+        }
+        EXPECT_EQ(result[AnaMin], lowest);
+        EXPECT_EQ(result[AnaMax], highest);
+        EXPECT_LT(lowest, highest);
+
+        EXPECT_EQ(sim.request(OrdVideo256), sim.request(OrdGetRam));
+        result = sim.request(OrdRun);
+        EXPECT_EQ(result[AnaMin], analogOf(result[Mvalue], 1024));
+        EXPECT_EQ(result[AnaMax], result[AnaMin]);
+    }
+}
+
+TEST(SimulatorMeasurement, CalibrationStoreReplacesTheLine)
+{
+    struct Step
+    {
+        Words command;
+        std::uint16_t slope;
+        std::uint16_t intersect;
+    };
+    const Step steps[] = {
+        {{1, 9999, 9999}, 4200, 9950},
+        {{2, 5000, 10200}, 5000, 10200},
+        {{0, 1, 1}, 5000, 10200},
+        {{2, 640, 9000}, 640, 9000},
+    };
+    Simulator sim;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.command[0]);
+        const Words reply = sim.request(OrdCalibrate, step.command);
+        EXPECT_EQ(reply[0], step.slope);
+        EXPECT_EQ(reply[1], step.intersect);
+        const Words ram = sim.request(OrdGetRam);
+        EXPECT_EQ(ram[Slope], step.slope);
+        EXPECT_EQ(ram[Intersect], step.intersect);
+        const Words result = sim.request(OrdRun);
+        EXPECT_EQ(micrometres(result),
+                  expectedMicrometres(result[Mvalue], step.slope, step.intersect));
+    }
+}
+
+TEST(SimulatorVideo, LineShowsTheMeasuredObject)
+{
+    for (const auto &[type, pixels] :
+         {std::pair{"1", 1024}, std::pair{"101", 256}, std::pair{"104", 1536}}) {
+        SCOPED_TRACE(type);
+        Simulator sim({"--unpaced", "--board", "5", "--type", type});
+        const std::uint16_t threshold = 512;
+        const Words result = sim.request(OrdRun);
+
+        Bytes blocks;
+        for (std::uint16_t first : {0, 64, 128, 192}) {
+            sim.send(commandFrame(OrdVideo64, {first, first == 192}));
+            const Bytes block = sim.receive(128);
+            ASSERT_EQ(block.size(), 128u);
+            blocks.insert(blocks.end(), block.begin(), block.end());
+        }
+        sim.send(commandFrame(OrdVideo256));
+        EXPECT_EQ(sim.receive(512), blocks);
+
+        const auto samples = samplesOf(blocks);
+        const auto dark = [&](std::uint16_t sample) { return sample < threshold; };
+        const long firstDark = std::ranges::find_if(samples, dark) - samples.begin();
+        const long lastDark =
+            samples.rend() - std::find_if(samples.rbegin(), samples.rend(), dark) - 1;
+        EXPECT_LE(std::abs(firstDark - (result[LeftEdge] - 1) * 256 / pixels), 1);
+        EXPECT_LE(std::abs(lastDark - (result[RightEdge] - 1) * 256 / pixels), 1);
+        for (long i = 0; i < long(samples.size()); ++i) {
+            // Edges are blurred over a few pixels, so skip the samples right next to them.
+            const bool inside = i > firstDark + 1 && i < lastDark - 1;
+            const bool outside = i < firstDark - 2 || i > lastDark + 2;
+            if (inside) {
+                EXPECT_LT(samples[i], 200) << i;
+            }
+            if (outside) {
+                EXPECT_GT(samples[i], 780) << i;
+            }
+        }
+    }
+}
+
+TEST(SimulatorVersion, FirmwareTextIsEncodedPerBoard)
+{
+    const std::string longText(80, 'x');
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::size_t length;
+        std::string characters; // as they appear in the block
+        std::size_t bytesPerCharacter;
+    };
+    const Case cases[] = {
+        {{"--board", "0", "--firmware", "AB 1.0"}, 72, "AB 1.0", 2},
+        {{"--board", "100", "--firmware", "AB 1.0"}, 72, "AB 1.0", 1},
+        {{"--board", "0", "--firmware", longText}, 72, longText.substr(0, 36), 2},
+        {{"--board", "3", "--firmware", longText}, 72, longText.substr(0, 72), 1},
+        {{"--board", "100", "--version-bytes", "80", "--firmware", longText}, 80, longText, 1},
+        {{"--board", "100"}, 72, "VANTREL-SIM V2.3", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> options = c.options;
+        options.push_back("--unpaced");
+        Simulator sim(options);
+        sim.send(commandFrame(OrdVersion));
+        const Bytes block = sim.receiveAll(c.length);
+        ASSERT_EQ(block.size(), c.length);
+        Bytes expected(c.length, 0);
+        for (std::size_t i = 0; i < c.characters.size(); ++i)
+            expected[(i + 1) * c.bytesPerCharacter - 1] = std::uint8_t(c.characters[i]);
+        EXPECT_EQ(block, expected);
+    }
+}
+
+TEST(SimulatorFaults, RepliesAreBentAsAsked)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::uint16_t order;
+        std::size_t length;
+        std::optional<std::uint16_t> sync = {};
+        std::optional<std::uint16_t> orderWord = {};
+        std::size_t extraBytes = 0;
+    };
+    const Case cases[] = {
+        {{"--silent"}, OrdEcho, 0},
+        {{"--silent"}, OrdHardware, 0},
+        {{"--echo-sync", "0x00AB"}, OrdEcho, 36, 0x00AB, OrdEcho},
+        {{"--echo-sync", "0x00AB"}, OrdGetRam, 36, ReplySync, OrdGetRam},
+        {{"--hw-order", "11"}, OrdHardware, 36, ReplySync, 11},
+        {{"--hw-order", "11"}, OrdEcho, 36, ReplySync, OrdEcho},
+        {{"--extra", "3"}, OrdEcho, 39, ReplySync, OrdEcho, 3},
+        {{"--extra", "2"}, OrdVersion, 74, {}, {}, 2},
+        {{"--short-blocks", "10"}, OrdVersion, 10},
+        {{"--short-blocks", "10"}, OrdVideo64, 10},
+        {{"--short-blocks", "10", "--board", "5"}, OrdVideo256, 10},
+        {{"--short-blocks", "10"}, OrdGetRam, 36, ReplySync, OrdGetRam},
+        {{"--version-bytes", "80"}, OrdVersion, 80},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.options.front() << " order " << c.order);
+        std::vector<std::string> options = c.options;
+        options.push_back("--unpaced");
+        Simulator sim(options);
+        sim.send(commandFrame(c.order));
+        const Bytes reply = sim.receiveAll(c.length);
+        ASSERT_EQ(reply.size(), c.length);
+        if (c.sync) {
+            EXPECT_EQ(wordAt(reply, 0), *c.sync);
+        }
+        if (c.orderWord) {
+            EXPECT_EQ(wordAt(reply, 2), *c.orderWord);
+        }
+        EXPECT_EQ(Bytes(reply.end() - c.extraBytes, reply.end()), Bytes(c.extraBytes, 0xEE));
+    }
+}
+
+TEST(SimulatorFaults, DelayHoldsBackTheReply)
+{
+    Simulator sim({"--unpaced", "--delay", "300"});
+    sim.send(commandFrame(OrdEcho, {42}));
+    EXPECT_TRUE(sim.receive(FrameSize, 150ms).empty());
+    const Bytes reply = sim.receive(FrameSize);
+    ASSERT_EQ(reply.size(), FrameSize);
+    EXPECT_EQ(payloadOf(reply)[0], 42);
+}
+
+TEST(SimulatorFaults, HangsUpAfterAnsweringEnough)
+{
+    Simulator sim({"--unpaced", "--hangup-after", "2"});
+    const Words ram = sim.request(OrdGetRam);
+    EXPECT_FALSE(sim.hungUp(100ms));
+    sim.send(commandFrame(OrdSendRam, ram));
+    EXPECT_EQ(sim.request(OrdEcho, {7})[0], 7);
+    EXPECT_TRUE(sim.hungUp(2000ms));
+    EXPECT_EQ(sim.waitForExit(2s), 0);
+}
+
+TEST(SimulatorTrace, RecordsEveryReceivedFrame)
+{
+    const auto tracePath = temporaryPath("vantrel-trace");
+    Simulator sim({"--unpaced", "--trace", tracePath.string()});
+    const std::vector<Bytes> frames{commandFrame(OrdSendRam, {500, 1, 0x1AB}),
+                                    commandFrame(13, {9}), commandFrame(OrdEcho, {0xBEEF})};
+    for (const Bytes &frame : frames)
+        sim.send(frame);
+    sim.receive(FrameSize);
+
+    std::ifstream trace(tracePath);
+    for (const Bytes &frame : frames) {
+        std::string expected;
+        for (const std::uint8_t byte : frame) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, expected.empty() ? "%02X" : " %02X", byte);
+            expected += hex;
+        }
+        std::string line;
+        ASSERT_TRUE(std::getline(trace, line));
+        EXPECT_EQ(line, expected);
+    }
+    std::filesystem::remove(tracePath);
+}
+
+TEST(SimulatorResync, FindsTheNextFrameAfterJunk)
+{
+    struct Case
+    {
+        const char *name;
+        Bytes junk;
+        bool pauseAfterJunk;
+    };
+    const Bytes wholeFrame = commandFrame(OrdGetRam);
+    const Bytes halfFrame(wholeFrame.begin(), wholeFrame.begin() + 18);
+    const Case cases[] = {
+        {"stray bytes", {0x12, 0x34, 0x56}, false},
+        {"lone zero", {0x00}, false},
+        {"swapped sync", {0x55, 0x00}, false},
+        {"reply header", {0x00, 0xAA, 0x00, 0x05}, false},
+        {"abandoned half frame", halfFrame, true},
+        {"abandoned sync", {0x00, 0x55}, true},
+    };
+    Simulator sim;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.send(c.junk);
+        if (c.pauseAfterJunk)
+            std::this_thread::sleep_for(LongerThanPartialFrameIdle);
+        EXPECT_EQ(sim.request(OrdEcho, {0x1234, 0x5678})[1], 0x5678);
+        EXPECT_TRUE(sim.receiveAll().empty());
+    }
+}
+
+TEST(SimulatorResync, SurvivesRandomGarbage)
+{
+    Simulator sim;
+    std::mt19937 random(20240611);
+    Bytes garbage(4000);
+    for (std::uint8_t &byte : garbage)
+        byte = std::uint8_t(random());
+    sim.send(garbage);
+    std::this_thread::sleep_for(LongerThanPartialFrameIdle);
+    sim.receiveAll();
+    EXPECT_TRUE(sim.running());
+    EXPECT_EQ(sim.request(OrdEcho, {0xCAFE})[0], 0xCAFE);
+}
+
+TEST(SimulatorPacing, ExchangeTakesLineTime)
+{
+    Simulator sim(std::vector<std::string>{});
+    const auto start = Clock::now();
+    EXPECT_EQ(sim.request(OrdEcho, {99})[0], 99);
+    // 72 bytes at 19200 baud, 8N1, take 37.5 ms.
+    EXPECT_GE(Clock::now() - start, 30ms);
+}
+
+} // namespace

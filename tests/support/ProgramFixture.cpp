@@ -1,0 +1,104 @@
+#include "ProgramFixture.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/StatusLine.h"
+#include "link/LinkState.h"
+#include "link/SerialLine.h"
+#include "ui/QtPanels.h"
+#include "ui/UserInterface.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+using namespace dazov;
+
+void ProgramTest::LoadProgramPanels()
+{
+    char logTemplate[] = "/tmp/vantrel-status-XXXXXX";
+    const int fd = mkstemp(logTemplate);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    m_statusLog = logTemplate;
+    ASSERT_TRUE(OpenStatusLog(m_statusLog.c_str()));
+    ASSERT_EQ(LoadPanels(), 0);
+}
+
+void ProgramTest::StartProgramOnPorts(const std::vector<std::string> &ports)
+{
+    SetPortList(ports);
+    LoadProgramPanels();
+    PrepareMainPanel();
+}
+
+void ProgramTest::StartProgram(std::vector<std::string> sensorOptions)
+{
+    sensor = std::make_unique<SimulatedSensor>(std::move(sensorOptions));
+    StartProgramOnPorts({sensor->device()});
+}
+
+void ProgramTest::TearDown()
+{
+    stop_flag = 1;
+    CloseCom(com);
+    DiscardPanel(pPopup);
+    DiscardPanel(pHandle);
+    OpenStatusLog(nullptr);
+    if (!m_statusLog.empty())
+        std::remove(m_statusLog.c_str());
+    sensor.reset();
+}
+
+std::string ProgramTest::statusText() const
+{
+    char text[256] = {};
+    GetCtrlVal(pHandle, "StatusText", text, sizeof text);
+    return text;
+}
+
+std::vector<std::string> ProgramTest::statusHistory() const
+{
+    std::vector<std::string> texts;
+    std::ifstream log(m_statusLog);
+    for (std::string line; std::getline(log, line);)
+        texts.push_back(line.substr(line.find('\t') + 1));
+    return texts;
+}
+
+void ProgramTest::clearStatusHistory()
+{
+    ASSERT_TRUE(OpenStatusLog(m_statusLog.c_str()));
+}
+
+void ProgramTest::pumpFor(double seconds)
+{
+    const double end = Timer() + seconds;
+    while (Timer() < end)
+        ProcessSystemEvents();
+}
+
+bool ProgramTest::pumpUntil(const std::function<bool()> &done, double timeout)
+{
+    const double end = Timer() + timeout;
+    while (!done()) {
+        if (Timer() > end)
+            return false;
+        ProcessSystemEvents();
+    }
+    return true;
+}
+
+QWidget *ProgramTest::widget(int panel, const char *name)
+{
+    return ControlWidget(panel, name);
+}
+
+void ProgramTest::click(int panel, const char *name)
+{
+    auto *button = qobject_cast<QAbstractButton *>(widget(panel, name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}

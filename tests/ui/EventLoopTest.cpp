@@ -1,0 +1,171 @@
+// RunUserInterface / QuitUserInterface / ProcessSystemEvents: re-entrancy, quitting from
+// nested callbacks, waiting without spinning, and delivery of socket notifications.
+
+#include "UiTestSupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+
+using namespace dazov;
+using namespace uitest;
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class EventLoop : public PanelsTest
+{};
+
+// A callback that waits in a ProcessSystemEvents loop sees a second callback run inside it.
+TEST_F(EventLoop, CallbackRunsInsideAnotherCallbacksWaitLoop)
+{
+    const int cmd = Id("BTNCmd");
+    const int check = Id("CHECK");
+    bool flag = false;
+    std::vector<std::string> trace;
+    Hook() = [&](const Event &e) {
+        if (e.control == cmd && e.event == EVENT_COMMIT) {
+            trace.push_back("outer start");
+            QTimer::singleShot(20, [&] { Widget<QCheckBox>("CHECK")->click(); });
+            const bool seen = PumpUntil([&] { return flag; }, 2000);
+            trace.push_back(seen ? "outer saw flag" : "outer timed out");
+        } else if (e.control == check && e.event == EVENT_COMMIT) {
+            trace.push_back("inner");
+            flag = true;
+            // The inner callback may itself wait on the pump.
+            PumpUntil([] { return false; }, 5);
+        }
+    };
+    Widget<QPushButton>("BTNCmd")->click();
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner", "outer saw flag"}));
+}
+
+TEST_F(EventLoop, QuitFromNestedCallbackReturnsAfterTheOuterCallback)
+{
+    const int cmd = Id("BTNCmd");
+    const int check = Id("CHECK");
+    std::vector<std::string> trace;
+    Hook() = [&](const Event &e) {
+        if (e.control == cmd && e.event == EVENT_COMMIT) {
+            trace.push_back("outer start");
+            QTimer::singleShot(10, [&] { Widget<QCheckBox>("CHECK")->click(); });
+            // Keep pumping after the quit: the loop must wait for this callback.
+            PumpUntil([&] { return trace.size() >= 2; }, 2000);
+            PumpUntil([] { return false; }, 50);
+            trace.push_back("outer end");
+        } else if (e.control == check && e.event == EVENT_COMMIT) {
+            trace.push_back("quit");
+            EXPECT_EQ(QuitUserInterface(7), 0);
+        }
+    };
+    QTimer::singleShot(0, [&] { Widget<QPushButton>("BTNCmd")->click(); });
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [] { QuitUserInterface(-99); });
+    failsafe.start(5000);
+    const int code = RunUserInterface();
+    trace.push_back("run returned");
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "quit", "outer end",
+                                               "run returned"}));
+}
+
+TEST_F(EventLoop, QuitFromPanelCloseEndsTheLoop)
+{
+    Show(main);
+    Hook() = [&](const Event &e) {
+        if (e.control == 0 && e.event == EVENT_CLOSE)
+            QuitUserInterface(0);
+    };
+    QTimer::singleShot(10, [&] { PanelWidget(main)->close(); });
+    EXPECT_EQ(RunUserInterface(), 0);
+    EXPECT_TRUE(PanelWidget(main)->isVisible());
+}
+
+TEST(EventPump, QuitWithoutARunningLoopIsRefused)
+{
+    EXPECT_LT(QuitUserInterface(1), 0);
+}
+
+TEST(EventPump, IdlePumpReturnsWithinAFewMilliseconds)
+{
+    for (int i = 0; i < 5; ++i)
+        ProcessSystemEvents(); // drain whatever is pending
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ProcessSystemEvents();
+        const auto ms = std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        EXPECT_LT(ms, 10.0);
+    }
+}
+
+TEST(EventPump, IdlePumpingDoesNotSpin)
+{
+    const double cpu0 = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    long calls = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+        ProcessSystemEvents();
+        ++calls;
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds() - cpu0;
+    EXPECT_LT(cpu, 0.3 * wall) << "cpu " << cpu << " s over " << wall << " s, " << calls
+                               << " calls";
+    EXPECT_GT(calls, 50);    // it did wait about a millisecond, not much longer
+    EXPECT_LT(calls, 3000);  // and did not return at once
+}
+
+TEST(EventPump, SocketNotificationIsDeliveredInsideThePump)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+    int fired = 0;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char c;
+        ASSERT_EQ(read(fds[0], &c, 1), 1);
+        ++fired;
+    });
+    ProcessSystemEvents();
+    EXPECT_EQ(fired, 0);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    for (int i = 0; i < 5 && fired == 0; ++i)
+        ProcessSystemEvents();
+    EXPECT_EQ(fired, 1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(EventPump, TimerFiresOnTimeWhilePumping)
+{
+    bool fired = false;
+    QTimer::singleShot(30, Qt::PreciseTimer, [&] { fired = true; });
+    const auto start = std::chrono::steady_clock::now();
+    while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        ProcessSystemEvents();
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_TRUE(fired);
+    EXPECT_GE(ms, 29.0);
+    EXPECT_LT(ms, 60.0);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Graph: curves, rectangles, cursors, axis ranges, and the coalesced replot.
+
+#include "UiTestSupport.h"
+
+#include "ui/GraphControl.h"
+
+using namespace dazov;
+using namespace uitest;
+
+namespace {
+
+class Graph : public PanelsTest
+{
+protected:
+    GraphControl *g() const { return Widget<GraphControl>("GRAPH"); }
+};
+
+TEST_F(Graph, PlotsAndRectanglesAreCountedAndDeleted)
+{
+    const double x[4] = {0, 1, 2, 3};
+    const double y[4] = {0.5, 0.25, 1, 0};
+    const uint16_t yu[4] = {10, 20, 30, 40};
+    const int curve = PlotXY(main, "GRAPH", x, y, 4, VAL_RED);
+    const int curveU = PlotXY(main, "GRAPH", x, yu, 4, VAL_GREEN);
+    const int rect = PlotRectangle(main, "GRAPH", 5, 0.25, 2, 1.0, VAL_RED, VAL_DK_GREEN);
+    EXPECT_GT(curve, 0);
+    EXPECT_GT(curveU, 0);
+    EXPECT_GT(rect, 0);
+    EXPECT_NE(curve, rect);
+    EXPECT_EQ(g()->plotCount(), 3);
+    EXPECT_EQ(g()->curveCount(), 2);
+    EXPECT_EQ(g()->rectangleCount(), 1);
+    EXPECT_EQ(g()->rectangles().value(0), QRectF(QPointF(2, 0.25), QPointF(5, 1.0)));
+    EXPECT_EQ(g()->plotColor(rect), QColor(0x00, 0x80, 0x00));
+    const QVector<QPointF> points = g()->curvePoints(curveU);
+    ASSERT_EQ(points.size(), 4);
+    EXPECT_EQ(points[3], QPointF(3, 40));
+    EXPECT_EQ(g()->plotColor(curve), QColor(Qt::red));
+
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", curve, VAL_DELAYED_DRAW), 0);
+    EXPECT_EQ(g()->plotCount(), 2);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", curve, VAL_DELAYED_DRAW), UIE_BAD_VALUE);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_EQ(g()->plotCount(), 0);
+    EXPECT_EQ(g()->rectangles().size(), 0);
+    EXPECT_EQ(PlotXY(main, "NUM", x, y, 4, VAL_RED), UIE_NOT_SUPPORTED);
+}
+
+TEST_F(Graph, DeletingAllPlotsKeepsTheCursors)
+{
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 1, 100, 1.0), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 2, 20, 0.75), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 3, 900, 0.75), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 4, 1, 1), UIE_BAD_VALUE);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 0, 1, 1), UIE_BAD_VALUE);
+    PlotRectangle(main, "GRAPH", 0, 0, 10, 0.35, VAL_GREEN, VAL_GREEN);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW), 0);
+    EXPECT_EQ(g()->cursorCount(), 3);
+    double x = 0, y = 0;
+    EXPECT_EQ(GetGraphCursor(main, "GRAPH", 2, &x, &y), 0);
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 0.75);
+    EXPECT_EQ(GetGraphCursor(main, "GRAPH", 3, &x, &y), 0);
+    EXPECT_EQ(x, 900);
+}
+
+TEST_F(Graph, ManualAxisRangeAndInvalidRangeRefused)
+{
+    EXPECT_EQ(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 0, 1024), 0);
+    EXPECT_EQ(SetAxisScalingMode(main, "GRAPH", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1), 0);
+    EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1024));
+    EXPECT_EQ(g()->yAxis->range(), QCPRange(0, 1));
+    EXPECT_LT(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 5, 5), 0);
+    EXPECT_LT(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 10, 2), 0);
+    EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1024));
+    EXPECT_LT(SetAxisScalingMode(main, "GRAPH", 7, VAL_MANUAL, 0, 1), 0);
+}
+
+TEST_F(Graph, ManyFramesReplotOnlyAFewTimes)
+{
+    Show(main);
+    FlushPendingReplots();
+    const int before = g()->replotCount();
+    for (int frame = 0; frame < 2000; ++frame) {
+        DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW);
+        PlotRectangle(main, "GRAPH", frame % 100, 0.25, frame % 100 + 5, 1, VAL_RED, VAL_RED);
+        PlotRectangle(main, "GRAPH", 400, 0, 420, 0.35, VAL_GREEN, VAL_GREEN);
+        SetGraphCursor(main, "GRAPH", 1, frame % 1024, 0.75);
+    }
+    EXPECT_EQ(g()->replotCount(), before); // nothing redrawn inside the loop
+    EXPECT_TRUE(g()->replotPending());
+    EXPECT_TRUE(PumpUntil([&] { return !g()->replotPending(); }, 500));
+    const int afterPump = g()->replotCount();
+    EXPECT_GE(afterPump, before + 1);
+    EXPECT_LE(afterPump, before + 2); // (a late resize of the shown panel may add one)
+    EXPECT_EQ(g()->rectangleCount(), 2);
+    // Removed rectangles are reused, not piled up.
+    EXPECT_LE(g()->itemCount(), 2 + 2 * 3);
+
+    DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW);
+    EXPECT_EQ(g()->replotCount(), afterPump + 1);
+    EXPECT_FALSE(g()->replotPending());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// Loading panels: failures give negative handles; a loaded panel has its controls, title and
+// callbacks; panels start hidden; discard frees the handle.
+
+#include "UiTestSupport.h"
+
+#include "ui/GraphControl.h"
+#include "ui/StripChartControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace dazov;
+using namespace uitest;
+
+namespace {
+
+struct BadLoad
+{
+    const char *file; // relative to the fixtures, or an absolute path
+    int resource;
+};
+
+class LoadFailure : public ::testing::TestWithParam<BadLoad>
+{};
+
+TEST_P(LoadFailure, GivesNegativeHandle)
+{
+    const BadLoad &bad = GetParam();
+    const std::string path = bad.file[0] == '/' ? bad.file : Fixture(bad.file);
+    EXPECT_LT(LoadPanel(0, path.c_str(), bad.resource), 0) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFailure,
+    ::testing::Values(BadLoad{"does_not_exist.uir", 1}, BadLoad{"/nonexistent/dir/x.uir", 1},
+                      BadLoad{"malformed.uir", 1}, BadLoad{"panels.uir", 3},
+                      BadLoad{"panels.uir", 0}, BadLoad{"unknown_class.uir", 1},
+                      BadLoad{"undeclared_custom.uir", 1}, BadLoad{"no_toplevel.uir", 1},
+                      BadLoad{"wrong_root.uir", 1}, BadLoad{"", 1}));
+
+TEST(LoadPanel, NullFileNameAndBadParent)
+{
+    EXPECT_LT(LoadPanel(0, nullptr, 1), 0);
+    EXPECT_EQ(LoadPanel(9999, Fixture("panels.uir").c_str(), 1), UIE_INVALID_PANEL);
+}
+
+TEST(LoadPanel, MissingResourceIsReportedAsSuch)
+{
+    EXPECT_EQ(LoadPanel(0, Fixture("panels.uir").c_str(), 7), UIE_NO_RESOURCE);
+    EXPECT_EQ(LoadPanel(0, Fixture("does_not_exist.uir").c_str(), 1), UIE_BAD_FILE);
+}
+
+TEST(LoadPanel, EveryFunctionRejectsAnInvalidPanel)
+{
+    int i = 0;
+    double d = 0;
+    uint16_t u = 0;
+    char text[8] = "x";
+    const double xs[2] = {0, 1};
+    EXPECT_EQ(DisplayPanel(12345), UIE_INVALID_PANEL);
+    EXPECT_EQ(HidePanel(-1), UIE_INVALID_PANEL);
+    EXPECT_EQ(DiscardPanel(0), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetCtrlVal(12345, "NUM", 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlVal(12345, "NUM", &i), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlVal(12345, "NUM", &u), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlVal(12345, "NUM", text, 8), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetCtrlAttribute(12345, "NUM", ATTR_DIMMED, 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlAttribute(12345, "NUM", ATTR_DIMMED, &i), UIE_INVALID_PANEL);
+    EXPECT_EQ(InsertListItem(12345, "RING", -1, "a", 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(NewCtrl(12345, CTRL_TEXT_MSG, "a", 0, 0), UIE_INVALID_PANEL);
+    EXPECT_EQ(PlotXY(12345, "GRAPH", xs, xs, 2, VAL_RED), UIE_INVALID_PANEL);
+    EXPECT_EQ(DeleteGraphPlot(12345, "GRAPH", -1, VAL_IMMEDIATE_DRAW), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetGraphCursor(12345, "GRAPH", 1, 0, 0), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetGraphCursor(12345, "GRAPH", 1, &d, &d), UIE_INVALID_PANEL);
+    EXPECT_EQ(PlotStripChart(12345, "STRIP", xs, 2), UIE_INVALID_PANEL);
+    EXPECT_EQ(PanelWidget(12345), nullptr);
+    EXPECT_EQ(ControlWidget(12345, "NUM"), nullptr);
+}
+
+class LoadedPanels : public PanelsTest
+{};
+
+TEST_F(LoadedPanels, EveryControlKindIsCreatedWithItsClass)
+{
+    EXPECT_TRUE(Widget<QPushButton>("BTNCmd"));
+    EXPECT_TRUE(Widget<QPushButton>("TOGGLE")->isCheckable());
+    EXPECT_TRUE(Widget<QComboBox>("RING"));
+    EXPECT_TRUE(Widget<QSpinBox>("NUM"));
+    EXPECT_TRUE(Widget<QDoubleSpinBox>("DNUM"));
+    EXPECT_TRUE(Widget<QRadioButton>("RADIO"));
+    EXPECT_TRUE(Widget<QCheckBox>("CHECK"));
+    EXPECT_TRUE(Widget<QLineEdit>("TEXTInd"));
+    EXPECT_TRUE(Widget<QLabel>("LABEL"));
+    EXPECT_TRUE(Widget<QPlainTextEdit>("TEXTBOX"));
+    EXPECT_TRUE(Widget<GraphControl>("GRAPH"));
+    EXPECT_TRUE(Widget<StripChartControl>("STRIP"));
+    EXPECT_TRUE(Widget<QFrame>("DECO"));
+    EXPECT_TRUE(Widget<QPushButton>("BTNPop", popup));
+    EXPECT_EQ(ControlWidget(main, "NOSUCH"), nullptr);
+    EXPECT_EQ(ControlWidget(main, "BTNPop"), nullptr); // belongs to the other panel
+    EXPECT_EQ(Widget<GraphControl>("GRAPH")->cursorCount(), 3);
+}
+
+TEST_F(LoadedPanels, PanelsStartHiddenWithTheirTitle)
+{
+    QWidget *w = PanelWidget(main);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Test Main"));
+    EXPECT_EQ(PanelWidget(popup)->windowTitle(), QStringLiteral("Test Popup"));
+    EXPECT_NE(main, popup);
+
+    Show(main);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(HidePanel(main), 0);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(LoadedPanels, ControlIdsAreStableAndAcceptedBack)
+{
+    const int id = Id("NUM");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(ControlWidget(main, id), ControlWidget(main, "NUM"));
+    EXPECT_EQ(SetCtrlVal(main, id, 42), 0);
+    int v = 0;
+    EXPECT_EQ(GetCtrlVal(main, "NUM", &v), 0);
+    EXPECT_EQ(v, 42);
+    EXPECT_EQ(SetCtrlVal(main, 0, 1), UIE_INVALID_CONTROL);
+    EXPECT_EQ(SetCtrlVal(main, 100000, 1), UIE_INVALID_CONTROL);
+    EXPECT_EQ(SetCtrlVal(main, "NOSUCH", 1), UIE_INVALID_CONTROL);
+}
+
+TEST_F(LoadedPanels, DiscardFreesTheHandle)
+{
+    const int extra = LoadPanel(0, Fixture("panels.uir").c_str(), 2);
+    ASSERT_GT(extra, 0);
+    EXPECT_NE(extra, popup);
+    QPointer<QWidget> w = PanelWidget(extra);
+    EXPECT_EQ(DiscardPanel(extra), 0);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(DiscardPanel(extra), UIE_INVALID_PANEL);
+    EXPECT_EQ(DisplayPanel(extra), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetCtrlVal(extra, "NUM2", 1), UIE_INVALID_PANEL);
+}
+
+} // namespace

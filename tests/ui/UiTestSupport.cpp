@@ -1,0 +1,30 @@
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace uitest {
+
+void PanelsTest::Show(int panel)
+{
+    ASSERT_EQ(dazov::DisplayPanel(panel), 0);
+    QWidget *w = dazov::PanelWidget(panel);
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+}
+
+int PanelsTest::Id(const char *name, int panel) const
+{
+    panel = panel ? panel : main;
+    // The id a callback receives is the id that Ctrl(int) accepts: find it by widget.
+    QWidget *w = dazov::ControlWidget(panel, name);
+    for (int id = 1; id < 1000; ++id) {
+        if (dazov::ControlWidget(panel, id) == w)
+            return id;
+    }
+    return -1;
+}
+
+} // namespace uitest
