@@ -194,21 +194,21 @@ std::size_t PullInput(PosixPort &state)
     return queued;
 }
 
-int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
+// The port list names the device, and writes go straight to the kernel's output queue.
+int OpenComConfig(int port, const char * /*deviceName*/, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int /*outputQueueSize*/)
 {
     const std::vector<std::string> &devices = PortList();
-    const bool named = deviceName && *deviceName;
-    if (!named && devices.empty())
+    if (devices.empty())
         return COM_ERR_NO_PORTS;
-    if (port < 1 || (!named && static_cast<std::size_t>(port) > devices.size()))
+    if (port < 1 || static_cast<std::size_t>(port) > devices.size())
         return COM_ERR_INVALID_PORT;
     const std::optional<LineSettings> line = ToLineSettings(baudRate, parity, dataBits, stopBits);
     if (!line || inputQueueSize < 1)
         return COM_ERR_INVALID_PARAMETER;
 
     CloseCom(port);
-    const int fd = OpenDevice(named ? std::string(deviceName) : devices[port - 1], *line);
+    const int fd = OpenDevice(devices[port - 1], *line);
     if (fd < 0)
         return fd;
     auto state = std::make_unique<PosixPort>();

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
+#include "link/SerialLine.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"

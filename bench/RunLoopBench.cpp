@@ -1,0 +1,95 @@
+// Runs the real run loop, with the real panels drawn on the offscreen platform, against the
+// simulated sensor: first paced like a 19200-baud line, then unpaced.
+
+#include "SimulatedSensor.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "link/Connection.h"
+#include "link/Frame.h"
+#include "link/LinkState.h"
+#include "link/SerialLine.h"
+#include "monitor/RunLoop.h"
+#include "ui/UserInterface.h"
+
+#include <QByteArray>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+using namespace dazov;
+
+namespace {
+
+// One 36-byte request and one 36-byte reply, 10 bits a byte at 19200 baud.
+constexpr double LINE_LIMIT = 19200.0 / (10.0 * 2 * FRAME_LEN);
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+struct Run
+{
+    double perSecond;
+    double cpuPerMeasurement;
+    double cpuShare;
+};
+
+Run Measure(SimulatedSensor &sensor, double seconds)
+{
+    const auto orders = [&] {
+        const auto all = sensor.receivedOrders();
+        return int(std::count(all.begin(), all.end(), ORD_RUN));
+    };
+    const int before = orders();
+    QTimer::singleShot(int(seconds * 1000), [] { stop_flag = 1; });
+    const double wallStart = Timer();
+    const double cpuStart = CpuSeconds();
+    PushRUN();
+    const double wall = Timer() - wallStart;
+    const double cpu = CpuSeconds() - cpuStart;
+    // Every request but the one in flight at the stop was answered and drawn.
+    const int measured = std::max(orders() - before - 1, 1);
+    return {measured / wall, cpu / measured, cpu / wall};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const double pacedSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const double unpacedSeconds = argc > 2 ? std::atof(argv[2]) : 3.0;
+    if (InitUserInterface(argc, argv) < 0)
+        return 1;
+
+    SimulatedSensor paced({"--paced"});
+    SimulatedSensor unpaced;
+    SetPortList({paced.device(), unpaced.device()});
+    if (LoadPanels() < 0)
+        return 1;
+    PrepareMainPanel();
+    const Run line = Measure(paced, pacedSeconds);
+
+    CloseCom(com);
+    com = 2;
+    InitRS232(com);
+    const Run ceiling = Measure(unpaced, unpacedSeconds);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("paced line:   %.2f measurements/s = %.1f%% of the %.1f/s line limit\n",
+                line.perSecond, 100.0 * line.perSecond / LINE_LIMIT, LINE_LIMIT);
+    std::printf("unpaced:      %.0f measurements/s (the program's own ceiling)\n",
+                ceiling.perSecond);
+    std::printf("CPU, paced:   %.3f ms per measurement, %.1f%% of one core\n",
+                line.cpuPerMeasurement * 1000.0, line.cpuShare * 100.0);
+    std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
