@@ -30,6 +30,7 @@ struct ProgramCopy
 int RunToEnd(const QString &path, const QStringList &args, QByteArray *output = nullptr)
 {
     QProcess process;
+    process.setWorkingDirectory(QFileInfo(path).absolutePath());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(path, args);
     process.waitForFinished(30000);

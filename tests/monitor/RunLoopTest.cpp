@@ -22,17 +22,14 @@ namespace {
 class RunLoopTest : public ProgramTest
 {
 protected:
-    static bool Dimmed(const char *control)
-    {
-        return !widget(pHandle, control)->isEnabled();
-    }
+    static bool Dimmed(const char *control) { return !widget(pHandle, control)->isEnabled(); }
 
     // Runs the loop from its button; `during` runs inside the loop once frames flow.
     void runWith(const std::function<void()> &during, double after = 0.3)
     {
         QTimer::singleShot(int(after * 1000), [&] {
-            lockedWhileRunning = Dimmed("BTNRun") && Dimmed("BTNVideo") && Dimmed("BTNGet")
-                                 && !Dimmed("BTNStop");
+            lockedWhileRunning =
+                Dimmed("BTNRun") && Dimmed("BTNVideo") && Dimmed("BTNGet") && !Dimmed("BTNStop");
             framesWhileRunning = count(ORD_RUN);
             during();
         });
