@@ -21,9 +21,11 @@ namespace {
 
 struct LoopState
 {
-    std::vector<QEventLoop *> loops;                // running RunUserInterface calls
-    std::vector<std::unique_ptr<QTimer>> guards;    // one wake-up timer per pump depth
+    std::vector<QEventLoop *> loops;             // running RunUserInterface calls
+    std::vector<std::unique_ptr<QTimer>> guards; // one wake-up timer per pump depth
     int pumpDepth = 0;
+    bool quitPending = false; // QuitUserInterface before RunUserInterface
+    int quitCode = 0;
 };
 
 LoopState &L()
@@ -53,8 +55,9 @@ int InitUserInterface(int &argc, char **argv)
     if (QCoreApplication::instance())
         return UIE_NOT_SUPPORTED; // a non-GUI application object exists already
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "%s: no display is available (DISPLAY and WAYLAND_DISPLAY are "
-                             "unset)\n",
+        std::fprintf(stderr,
+                     "%s: no display is available (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset)\n",
                      argc > 0 && argv && argv[0] ? argv[0] : "user interface");
         return -1;
     }
@@ -68,20 +71,29 @@ int RunUserInterface()
 {
     if (!QCoreApplication::instance())
         return UIE_NOT_SUPPORTED;
+    auto &state = L();
+    if (state.quitPending) {
+        state.quitPending = false;
+        return state.quitCode;
+    }
     QEventLoop loop;
-    L().loops.push_back(&loop);
+    state.loops.push_back(&loop);
     const int code = loop.exec();
-    L().loops.pop_back();
+    state.loops.pop_back();
     return code;
 }
 
 int QuitUserInterface(int returnCode)
 {
-    auto &loops = L().loops;
-    if (loops.empty())
-        return UIE_NOT_SUPPORTED;
+    auto &state = L();
+    if (state.loops.empty()) {
+        // Asked during start-up's waits, before the loop runs: the loop returns at once.
+        state.quitPending = true;
+        state.quitCode = returnCode;
+        return 0;
+    }
     // The loop returns once control is back in it, i.e. after every callback has returned.
-    loops.back()->exit(returnCode);
+    state.loops.back()->exit(returnCode);
     return 0;
 }
 

@@ -96,8 +96,7 @@ int SetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int value)
         }
         return 0;
     case ATTR_TEXT_COLOR:
-        SetColors(w, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText},
-                  ToColor(value));
+        SetColors(w, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, ToColor(value));
         return 0;
     case ATTR_TEXT_POINT_SIZE: {
         if (value <= 0)
@@ -181,8 +180,8 @@ int GetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int *value)
         *value = FromColor(w->palette().color(QPalette::Window));
         return 0;
     case ATTR_TEXT_BGCOLOR:
-        *value = FromColor(w->palette().color(HasBackgroundAsWindow(c->kind) ? QPalette::Window
-                                                                              : QPalette::Base));
+        *value = FromColor(
+            w->palette().color(HasBackgroundAsWindow(c->kind) ? QPalette::Window : QPalette::Base));
         return 0;
     case ATTR_TEXT_COLOR:
         *value = FromColor(w->palette().color(QPalette::WindowText));
@@ -196,7 +195,7 @@ int GetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int *value)
         if (c->kind != Kind::StripChart)
             return UIE_NOT_SUPPORTED;
         auto *chart = static_cast<const StripChartControl *>(w);
-        *value = attribute == ATTR_NUM_TRACES         ? chart->numTraces()
+        *value = attribute == ATTR_NUM_TRACES          ? chart->numTraces()
                  : attribute == ATTR_POINTS_PER_SCREEN ? chart->pointsPerScreen()
                                                        : chart->scrollMode();
         return 0;

@@ -59,8 +59,8 @@ int ClampToInt(double v)
 {
     if (std::isnan(v))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN),
-                                       static_cast<double>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 bool ParseNumber(const QString &text, double *value)
@@ -113,12 +113,20 @@ int SetNumber(int panel, const Ctrl &ctrl, Number n)
         auto *spin = static_cast<QSpinBox *>(w);
         const double v = std::clamp(std::round(n.value), static_cast<double>(INT_MIN),
                                     static_cast<double>(INT_MAX));
-        spin->setValue(static_cast<int>(v));
+        // setValue() re-lays out the text even when the value is the same; an indicator
+        // (read-only, the user cannot be typing into it) is left alone then.
+        if (!spin->isReadOnly() || spin->value() != static_cast<int>(v))
+            spin->setValue(static_cast<int>(v));
         return 0;
     }
-    case Kind::DoubleSpinBox:
-        static_cast<QDoubleSpinBox *>(w)->setValue(n.value);
+    case Kind::DoubleSpinBox: {
+        auto *spin = static_cast<QDoubleSpinBox *>(w);
+        const double scale = std::pow(10.0, spin->decimals());
+        if (!spin->isReadOnly() ||
+            std::llround(spin->value() * scale) != std::llround(n.value * scale))
+            spin->setValue(n.value);
         return 0;
+    }
     case Kind::Combo: {
         auto *combo = static_cast<QComboBox *>(w);
         const int index = FindItem(*c, combo, n.value);

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSpinBox>
 
 namespace dazov::uiimpl {
@@ -14,6 +16,22 @@ void ValueChangedThenCommit(int panel, int id)
 {
     DispatchCtrlEvent(panel, id, EVENT_VAL_CHANGED);
     DispatchCtrlEvent(panel, id, EVENT_COMMIT); // no-op when the first callback discarded it
+}
+
+// A button's dynamic property `extraShortcut` (e.g. "Esc") is a second key for it, besides
+// its mnemonic: it presses the button like a click (left click, then commit). It works while
+// the button's window is active and the button is visible and not dimmed.
+void AddExtraShortcut(QAbstractButton *button)
+{
+    const QString keys = button->property("extraShortcut").toString();
+    if (keys.isEmpty())
+        return;
+    auto *shortcut = new QShortcut(QKeySequence(keys), button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled())
+            button->animateClick();
+    });
 }
 
 class CloseFilter : public QObject
@@ -49,6 +67,8 @@ void BindControlEvents(int panel, int id, const Control &control)
     // Editable numerics report a value when the user finishes (Enter, focus out, arrow step).
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(w); spin && !spin->isReadOnly())
         spin->setKeyboardTracking(false);
+    if (control.kind == Kind::PushButton)
+        AddExtraShortcut(static_cast<QAbstractButton *>(w));
     if (!control.callback)
         return;
     switch (control.kind) {

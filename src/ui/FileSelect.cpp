@@ -28,8 +28,8 @@ QStringList NameFilters(const QString &filter)
         return {QStringLiteral("All files (*)")};
     if (trimmed.contains(QLatin1Char('(')))
         return trimmed.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    QStringList patterns = trimmed.split(QRegularExpression(QStringLiteral("[;,\\s]+")),
-                                         Qt::SkipEmptyParts);
+    QStringList patterns =
+        trimmed.split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
     return {QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' '))),
             QStringLiteral("All files (*)")};
 }
@@ -41,17 +41,16 @@ void SetFileSelectFunction(FileSelectFunction function)
     Replacement() = function;
 }
 
-int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
-                    const char *filter, const char *title, int buttonLabel,
-                    int /*restrictDirectory*/, int restrictExtension, int /*allowCancel*/,
-                    int allowMakeDirectory, char *pathOut)
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName, const char *filter,
+                    const char *title, int buttonLabel, int /*restrictDirectory*/,
+                    int restrictExtension, int /*allowCancel*/, int allowMakeDirectory,
+                    char *pathOut)
 {
     if (!pathOut)
         return VAL_NO_FILE_SELECTED;
     pathOut[0] = '\0';
     if (FileSelectFunction replacement = Replacement())
-        return replacement(defaultDirectory, defaultFileName, filter, title, buttonLabel,
-                           pathOut);
+        return replacement(defaultDirectory, defaultFileName, filter, title, buttonLabel, pathOut);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return VAL_NO_FILE_SELECTED;
 
@@ -62,8 +61,8 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
     dialog.setAcceptMode(load ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(load ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setLabelText(QFileDialog::Accept, buttonLabel == VAL_SAVE_BUTTON ? QObject::tr("Save")
-                                             : load ? QObject::tr("Load")
-                                                    : QObject::tr("OK"));
+                                             : load                         ? QObject::tr("Load")
+                                                                            : QObject::tr("OK"));
     const QStringList filters = NameFilters(QString::fromUtf8(filter ? filter : ""));
     dialog.setNameFilters(restrictExtension ? filters.mid(0, 1) : filters);
     dialog.setOption(QFileDialog::ReadOnly, !allowMakeDirectory);

@@ -12,8 +12,7 @@ using namespace uiimpl;
 
 namespace {
 
-template <class T>
-T *Find(int panel, const Ctrl &ctrl, int *error, Kind kind)
+template <class T> T *Find(int panel, const Ctrl &ctrl, int *error, Kind kind)
 {
     Control *c = FindControl(panel, ctrl, error);
     if (!c)
@@ -67,8 +66,8 @@ int PlotXY(int panel, Ctrl graph, const double *x, const uint16_t *y, int count,
     return g ? g->plotXY(x, y, count, ToColor(color)) : error;
 }
 
-int PlotRectangle(int panel, Ctrl graph, double x1, double y1, double x2, double y2,
-                  int frameColor, int fillColor)
+int PlotRectangle(int panel, Ctrl graph, double x1, double y1, double x2, double y2, int frameColor,
+                  int fillColor)
 {
     int error = 0;
     GraphControl *g = Graph(panel, graph, &error);

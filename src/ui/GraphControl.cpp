@@ -3,6 +3,7 @@
 #include "ui/UserInterface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dazov {
 
@@ -12,23 +13,20 @@ const QString CursorLayer = QStringLiteral("cursors");
 
 QColor CursorColor(int index)
 {
-    static const QColor colors[] = {QColor(200, 0, 200), QColor(0, 90, 255),
-                                    QColor(255, 140, 0), QColor(0, 160, 160),
-                                    QColor(120, 60, 0),  QColor(90, 90, 90)};
+    static const QColor colors[] = {QColor(200, 0, 200), QColor(0, 90, 255), QColor(255, 140, 0),
+                                    QColor(0, 160, 160), QColor(120, 60, 0), QColor(90, 90, 90)};
     return colors[index % (sizeof colors / sizeof colors[0])];
 }
 
 // Setting a pen or brush allocates; skip it when nothing changes.
-template <class T>
-void SetPenIfChanged(T *item, const QColor &color, qreal width)
+template <class T> void SetPenIfChanged(T *item, const QColor &color, qreal width)
 {
     const QPen &pen = item->pen();
     if (pen.color() != color || pen.widthF() != width || pen.style() != Qt::SolidLine)
         item->setPen(QPen(color, width, Qt::SolidLine));
 }
 
-template <class T>
-void SetBrushIfChanged(T *item, const QColor &color)
+template <class T> void SetBrushIfChanged(T *item, const QColor &color)
 {
     const QBrush &brush = item->brush();
     if (brush.color() != color || brush.style() != Qt::SolidPattern)
@@ -41,6 +39,59 @@ GraphControl::GraphControl(QWidget *parent)
     : PlotWidget(parent)
 {
     addLayer(CursorLayer, layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    setAxisScaling(VAL_XAXIS, VAL_AUTOSCALE, 0, 0);
+    setAxisScaling(VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+}
+
+void GraphControl::prepareReplot()
+{
+    if (!autoScaleX() && !autoScaleY())
+        return;
+    QCPRange x, y;
+    bool haveX = false, haveY = false;
+    auto take = [](QCPRange &range, bool &have, double v) {
+        if (!std::isfinite(v))
+            return;
+        if (!have) {
+            range = QCPRange(v, v);
+            have = true;
+        } else {
+            range.expand(v);
+        }
+    };
+    auto takeRange = [&take](QCPRange &range, bool &have, const QCPRange &r) {
+        take(range, have, r.lower);
+        take(range, have, r.upper);
+    };
+    for (const Plot &p : mActive) {
+        if (p.curve) {
+            bool found = false;
+            const QCPRange keys = p.curve->getKeyRange(found);
+            if (found)
+                takeRange(x, haveX, keys);
+            const QCPRange values = p.curve->getValueRange(found);
+            if (found)
+                takeRange(y, haveY, values);
+        } else {
+            for (const QCPItemPosition *pos : {p.rect->topLeft, p.rect->bottomRight}) {
+                take(x, haveX, pos->coords().x());
+                take(y, haveY, pos->coords().y());
+            }
+        }
+    }
+    for (const Cursor &c : mCursors) {
+        take(x, haveX, c.x);
+        take(y, haveY, c.y);
+    }
+    auto apply = [](QCPAxis *axis, QCPRange range) {
+        if (range.size() == 0)
+            range = QCPRange(range.lower - 0.5, range.upper + 0.5);
+        axis->setRange(range);
+    };
+    if (autoScaleX() && haveX)
+        apply(xAxis, x);
+    if (autoScaleY() && haveY)
+        apply(yAxis, y);
 }
 
 int GraphControl::nextHandle()
@@ -62,8 +113,7 @@ const GraphControl::Plot *GraphControl::find(int handle) const
     return nullptr;
 }
 
-template <class Y>
-int GraphControl::plotCurve(const double *x, const Y *y, int count, QColor color)
+template <class Y> int GraphControl::plotCurve(const double *x, const Y *y, int count, QColor color)
 {
     if (!x || !y || count < 0)
         return UIE_BAD_VALUE;
@@ -111,8 +161,9 @@ int GraphControl::plotRectangle(double x1, double y1, double x2, double y2, QCol
     }
     SetPenIfChanged(rect, frame, 1);
     SetBrushIfChanged(rect, fill);
-    rect->topLeft->setCoords(std::min(x1, x2), std::max(y1, y2));
-    rect->bottomRight->setCoords(std::max(x1, x2), std::min(y1, y2));
+    // Kept as given (QCPItemRect draws the normalized rectangle).
+    rect->topLeft->setCoords(x1, y1);
+    rect->bottomRight->setCoords(x2, y2);
     rect->setVisible(true);
     const int handle = nextHandle();
     mActive.push_back({handle, nullptr, rect});
@@ -230,9 +281,7 @@ QList<QRectF> GraphControl::rectangles() const
     for (const Plot &p : mActive) {
         if (!p.rect)
             continue;
-        const QPointF tl = p.rect->topLeft->coords();
-        const QPointF br = p.rect->bottomRight->coords();
-        list.append(QRectF(QPointF(tl.x(), br.y()), QPointF(br.x(), tl.y())));
+        list.append(QRectF(p.rect->topLeft->coords(), p.rect->bottomRight->coords()));
     }
     return list;
 }

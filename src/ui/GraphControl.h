@@ -21,6 +21,7 @@ class GraphControl : public PlotWidget
 {
     Q_OBJECT
 public:
+    // Both axes autoscale until SetAxisScalingMode (or the form) fixes a range.
     explicit GraphControl(QWidget *parent = nullptr);
 
     // A thick (2 px) solid curve through the points, in the given order. Handle > 0, or a
@@ -42,11 +43,16 @@ public:
     int plotCount() const { return static_cast<int>(mActive.size()); }
     int curveCount() const;
     int rectangleCount() const;
-    // Each active rectangle as (left, bottom) to (right, top) in plot coordinates.
+    // Each active rectangle from (x1, y1) to (x2, y2) as PlotRectangle got them, in plot
+    // coordinates: not normalized, so left() is x1 and right() is x2.
     QList<QRectF> rectangles() const;
     // Points of the curve with this handle (empty when there is none).
     QVector<QPointF> curvePoints(int handle) const;
     QColor plotColor(int handle) const;
+
+protected:
+    // Autoscaling takes in the curves, the rectangles and the cursors.
+    void prepareReplot() override;
 
 private:
     struct Plot
@@ -63,8 +69,7 @@ private:
         double y;
     };
 
-    template <class Y>
-    int plotCurve(const double *x, const Y *y, int count, QColor color);
+    template <class Y> int plotCurve(const double *x, const Y *y, int count, QColor color);
     int nextHandle();
     void release(const Plot &plot);
     const Plot *find(int handle) const;

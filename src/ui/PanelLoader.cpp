@@ -17,6 +17,8 @@
 #include <QTextStream>
 #include <QUiLoader>
 
+#include <tuple>
+
 namespace dazov {
 
 namespace {
@@ -28,8 +30,7 @@ class PanelUiLoader : public QUiLoader
 public:
     PanelUiLoader() { clearPluginPaths(); }
 
-    QWidget *createWidget(const QString &className, QWidget *parent,
-                          const QString &name) override
+    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override
     {
         QWidget *w = nullptr;
         if (className == QLatin1String("GraphControl"))
@@ -63,9 +64,16 @@ void CollectWidgets(const QDomElement &element, QList<WidgetDecl> &out)
 
 bool IsInstanceOf(const QWidget *w, const QString &className)
 {
-    if (className == QLatin1String("Line")) // Designer's line is a QFrame
-        return w->inherits("QFrame");
-    return w->inherits(className.toLatin1().constData());
+    // Designer's line is a QFrame; our classes live in namespace dazov.
+    const QByteArray wanted =
+        className == QLatin1String("Line") ? QByteArrayLiteral("QFrame") : className.toLatin1();
+    for (const QMetaObject *m = w->metaObject(); m; m = m->superClass()) {
+        const QByteArrayView name(m->className());
+        if (name == wanted ||
+            (name.endsWith(wanted) && name.chopped(wanted.size()).endsWith(QByteArrayView("::"))))
+            return true;
+    }
+    return false;
 }
 
 QString ResolveUirPath(const char *fileName)
@@ -120,6 +128,19 @@ void ApplyFormSettings(Control &c)
     if (c.kind == Kind::Graph) {
         const int cursors = w->property("cursors").toInt(&ok);
         static_cast<GraphControl *>(w)->setCursorCount(ok ? cursors : 0);
+    }
+    if (c.kind == Kind::Graph || c.kind == Kind::StripChart) {
+        // Fixed axis ranges: xMinimum/xMaximum, yMinimum/yMaximum.
+        auto *plot = static_cast<PlotWidget *>(w);
+        for (const auto &[axis, minName, maxName] :
+             {std::tuple{VAL_XAXIS, "xMinimum", "xMaximum"},
+              std::tuple{VAL_LEFT_YAXIS, "yMinimum", "yMaximum"}}) {
+            bool okMin = false, okMax = false;
+            const double min = w->property(minName).toDouble(&okMin);
+            const double max = w->property(maxName).toDouble(&okMax);
+            if (okMin && okMax)
+                plot->setAxisScaling(axis, VAL_MANUAL, min, max);
+        }
     }
     if (c.kind == Kind::StripChart) {
         auto *chart = static_cast<StripChartControl *>(w);
@@ -190,14 +211,19 @@ int LoadPanel(int parentPanel, const char *fileName, int resource)
             byName.insert(child->objectName(), child);
     }
     QList<QWidget *> widgets;
-    bool complete = top->objectName() == decls.first().name &&
-                    IsInstanceOf(top, decls.first().className);
-    for (qsizetype i = 1; complete && i < decls.size(); ++i) {
+    qsizetype broken = -1;
+    if (top->objectName() != decls.first().name || !IsInstanceOf(top, decls.first().className))
+        broken = 0;
+    for (qsizetype i = 1; broken < 0 && i < decls.size(); ++i) {
         QWidget *w = byName.value(decls[i].name);
-        complete = w && !decls[i].name.isEmpty() && IsInstanceOf(w, decls[i].className);
+        if (!w || decls[i].name.isEmpty() || !IsInstanceOf(w, decls[i].className))
+            broken = i;
         widgets.append(w);
     }
-    if (!complete) {
+    if (broken >= 0) {
+        qWarning("LoadPanel: %s, panel %d: could not create widget '%s' of class %s",
+                 qPrintable(path), resource, qPrintable(decls[broken].name),
+                 qPrintable(decls[broken].className));
         delete top;
         return UIE_BAD_FILE;
     }

@@ -5,6 +5,7 @@
 #include "ui/PlotWidget.h"
 #include "ui/Registry.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace dazov {
@@ -18,7 +19,9 @@ int DisplayPanel(int panel)
         return UIE_INVALID_PANEL;
     QWidget *w = p->widget;
     w->show();
-    w->raise();
+    // (The offscreen test platform cannot raise windows and says so on every call.)
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        w->raise();
     if (w->isWindow())
         w->activateWindow();
     return 0;

@@ -32,9 +32,8 @@ int DisplayImageFile(int panel, Ctrl ctrl, const char *fileName)
         return UIE_BAD_FILE;
     }
     const QSize box = label->contentsRect().size();
-    label->setPixmap(box.isEmpty() ? image
-                                   : image.scaled(box, Qt::KeepAspectRatio,
-                                                  Qt::SmoothTransformation));
+    label->setPixmap(
+        box.isEmpty() ? image : image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return 0;
 }
 

@@ -35,8 +35,10 @@ public:
     static void flushAll();
 
 protected:
-    // Called before each replot; the default applies autoscaling.
+    // Called before each replot; the default applies autoscaling over the plottables.
     virtual void prepareReplot();
+    bool autoScaleX() const { return mAutoX; }
+    bool autoScaleY() const { return mAutoY; }
 
 private:
     QTimer mReplotTimer;

@@ -55,6 +55,8 @@ Kind KindOf(const QWidget *w)
         return Kind::CheckBox;
     if (qobject_cast<const QRadioButton *>(w))
         return Kind::RadioButton;
+    if (qobject_cast<const QAbstractButton *>(w)) // tool buttons and the like
+        return Kind::PushButton;
     if (qobject_cast<const QDoubleSpinBox *>(w))
         return Kind::DoubleSpinBox;
     if (qobject_cast<const QSpinBox *>(w))

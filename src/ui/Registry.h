@@ -24,7 +24,7 @@ enum class Kind {
     SpinBox,
     DoubleSpinBox,
     Combo,
-    PushButton,
+    PushButton, // any QAbstractButton but check boxes and radio buttons
     CheckBox,
     RadioButton,
     PlainText,
@@ -43,8 +43,7 @@ struct NameHash
         return std::hash<std::string_view>{}(s);
     }
 };
-template <class T>
-using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+template <class T> using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 struct Control
 {

@@ -7,9 +7,8 @@ namespace dazov {
 namespace {
 QColor DefaultTraceColor(int index)
 {
-    static const QColor colors[] = {QColor(220, 0, 0),   QColor(0, 150, 0),
-                                    QColor(0, 70, 230),  QColor(200, 0, 200),
-                                    QColor(0, 160, 160), QColor(230, 130, 0),
+    static const QColor colors[] = {QColor(220, 0, 0),   QColor(0, 150, 0),   QColor(0, 70, 230),
+                                    QColor(200, 0, 200), QColor(0, 160, 160), QColor(230, 130, 0),
                                     QColor(90, 90, 90),  QColor(130, 70, 0)};
     return colors[index % (sizeof colors / sizeof colors[0])];
 }
@@ -18,6 +17,8 @@ QColor DefaultTraceColor(int index)
 StripChartControl::StripChartControl(QWidget *parent)
     : PlotWidget(parent)
 {
+    for (int t = 0; t < MaxTraces; ++t)
+        mColors[t] = DefaultTraceColor(t);
     rebuild(1, 100);
 }
 
@@ -52,11 +53,13 @@ int StripChartControl::setScrollMode(int mode)
 
 int StripChartControl::setTraceColor(int trace, QColor color)
 {
-    if (trace < 1 || trace > mTraces)
+    if (trace < 1 || trace > MaxTraces)
         return UIE_BAD_VALUE;
-    QCPGraph *graph = mGraphs[trace - 1];
-    if (graph->pen().color() != color) {
-        graph->setPen(QPen(color, 1));
+    if (mColors[trace - 1] == color)
+        return 0;
+    mColors[trace - 1] = color;
+    if (trace <= mTraces) {
+        mGraphs[trace - 1]->setPen(QPen(color, 1));
         requestReplot();
     }
     return 0;
@@ -64,9 +67,9 @@ int StripChartControl::setTraceColor(int trace, QColor color)
 
 QColor StripChartControl::traceColor(int trace) const
 {
-    if (trace < 1 || trace > mTraces)
+    if (trace < 1 || trace > MaxTraces)
         return {};
-    return mGraphs[trace - 1]->pen().color();
+    return mColors[trace - 1];
 }
 
 void StripChartControl::rebuild(int traces, int capacity)
@@ -98,7 +101,7 @@ void StripChartControl::rebuild(int traces, int capacity)
         QCPGraph *graph = addGraph(xAxis, yAxis);
         graph->setAntialiased(false);
         graph->setAdaptiveSampling(true);
-        graph->setPen(QPen(DefaultTraceColor(static_cast<int>(mGraphs.size())), 1));
+        graph->setPen(QPen(mColors[mGraphs.size()], 1));
         mGraphs.push_back(graph);
     }
     mTraces = traces;
@@ -145,8 +148,10 @@ int StripChartControl::plot(const double *values, int count)
     const int runs = count / mTraces;
     if (runs == 0)
         return 0;
-    // Only the last `capacity` runs can stay.
+    // Only the last `capacity` runs can stay; the ones before only move the head along.
     const int first = std::max(0, runs - mCapacity);
+    mHead = static_cast<int>((static_cast<long long>(mHead) + first) % mCapacity);
+    mCount = std::min(mCapacity, mCount + first);
     for (int r = first; r < runs; ++r) {
         const double *run = values + static_cast<size_t>(r) * mTraces;
         for (int t = 0; t < mTraces; ++t)

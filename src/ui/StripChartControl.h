@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QVector>
 
+#include <array>
 #include <vector>
 
 namespace dazov {
@@ -29,7 +30,9 @@ public:
     int pointsPerScreen() const { return mCapacity; }
     int setScrollMode(int mode); // VAL_CONTINUOUS or VAL_SWEEP
     int scrollMode() const { return mMode; }
-    int setTraceColor(int trace, QColor color); // trace from 1
+    // trace from 1 to MaxTraces: a colour may be set before the trace exists, and a trace
+    // keeps its colour when the number of traces changes.
+    int setTraceColor(int trace, QColor color);
     QColor traceColor(int trace) const;
 
     // values: count / numTraces runs, each one point of every trace (trace 1 first), oldest
@@ -60,6 +63,7 @@ private:
     int mCount = 0;            // points kept per trace
     int mHead = 0;             // slot of the next point
     std::vector<QCPGraph *> mGraphs;
+    std::array<QColor, MaxTraces> mColors;
 };
 
 } // namespace dazov

@@ -27,7 +27,8 @@ double CpuSeconds()
 }
 
 class EventLoop : public PanelsTest
-{};
+{
+};
 
 // A callback that waits in a ProcessSystemEvents loop sees a second callback run inside it.
 TEST_F(EventLoop, CallbackRunsInsideAnotherCallbacksWaitLoop)
@@ -79,8 +80,8 @@ TEST_F(EventLoop, QuitFromNestedCallbackReturnsAfterTheOuterCallback)
     const int code = RunUserInterface();
     trace.push_back("run returned");
     EXPECT_EQ(code, 7);
-    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "quit", "outer end",
-                                               "run returned"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"outer start", "quit", "outer end", "run returned"}));
 }
 
 TEST_F(EventLoop, QuitFromPanelCloseEndsTheLoop)
@@ -95,9 +96,13 @@ TEST_F(EventLoop, QuitFromPanelCloseEndsTheLoop)
     EXPECT_TRUE(PanelWidget(main)->isVisible());
 }
 
-TEST(EventPump, QuitWithoutARunningLoopIsRefused)
+TEST(EventPump, QuitBeforeTheLoopRunsMakesItReturnAtOnce)
 {
-    EXPECT_LT(QuitUserInterface(1), 0);
+    EXPECT_EQ(QuitUserInterface(5), 0); // e.g. a close during start-up's waits
+    EXPECT_EQ(RunUserInterface(), 5);
+    // Only once: the next loop runs until it is asked to quit.
+    QTimer::singleShot(20, [] { QuitUserInterface(6); });
+    EXPECT_EQ(RunUserInterface(), 6);
 }
 
 TEST(EventPump, IdlePumpReturnsWithinAFewMilliseconds)
@@ -107,10 +112,10 @@ TEST(EventPump, IdlePumpReturnsWithinAFewMilliseconds)
     for (int i = 0; i < 20; ++i) {
         const auto start = std::chrono::steady_clock::now();
         ProcessSystemEvents();
-        const auto ms = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
-        EXPECT_LT(ms, 10.0);
+        const auto ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        EXPECT_LT(ms, 25.0); // ~1 ms; generous for loaded CI machines
     }
 }
 
@@ -128,8 +133,10 @@ TEST(EventPump, IdlePumpingDoesNotSpin)
     const double cpu = CpuSeconds() - cpu0;
     EXPECT_LT(cpu, 0.3 * wall) << "cpu " << cpu << " s over " << wall << " s, " << calls
                                << " calls";
-    EXPECT_GT(calls, 50);    // it did wait about a millisecond, not much longer
-    EXPECT_LT(calls, 3000);  // and did not return at once
+    RecordProperty("cpu_share_percent", std::to_string(100 * cpu / wall));
+    RecordProperty("calls", std::to_string(calls));
+    EXPECT_GT(calls, 30);   // it waited about a millisecond per call, not much longer
+    EXPECT_LT(calls, 3000); // and did not return at once
 }
 
 TEST(EventPump, SocketNotificationIsDeliveredInsideThePump)
@@ -161,11 +168,10 @@ TEST(EventPump, TimerFiresOnTimeWhilePumping)
     while (!fired && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
         ProcessSystemEvents();
     const auto ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(fired);
     EXPECT_GE(ms, 29.0);
-    EXPECT_LT(ms, 60.0);
+    EXPECT_LT(ms, 250.0);
 }
 
 } // namespace

@@ -58,12 +58,25 @@ TEST_F(Events, CommandButtonKeyboardAndShortcutActivation)
     EXPECT_EQ(Of("BTNCmd"), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
 }
 
+TEST_F(Events, ExtraShortcutPressesTheButton)
+{
+    QTest::keyClick(PanelWidget(main), Qt::Key_Escape); // extraShortcut "Esc" in the form
+    EXPECT_EQ(Of("BTNCmd"), (std::vector<int>{EVENT_LEFT_CLICK}));
+    EXPECT_TRUE(PumpUntil([&] { return Of("BTNCmd").size() == 2; }));
+    EXPECT_EQ(Of("BTNCmd"), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+
+    Log().clear();
+    SetCtrlAttribute(main, "BTNCmd", ATTR_DIMMED, 1);
+    QTest::keyClick(PanelWidget(main), Qt::Key_Escape);
+    PumpUntil([] { return false; }, 150);
+    EXPECT_TRUE(Of("BTNCmd").empty());
+}
+
 TEST_F(Events, ToggleButtonGivesLeftClickValueChangedCommit)
 {
     auto *toggle = Widget<QPushButton>("TOGGLE");
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_EQ(Of("TOGGLE"),
-              (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    EXPECT_EQ(Of("TOGGLE"), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
     int v = 0;
     EXPECT_EQ(GetCtrlVal(main, "TOGGLE", &v), 0);
     EXPECT_EQ(v, 1);
@@ -181,8 +194,7 @@ TEST_F(Events, CallbackMayDiscardItsOwnPanel)
         if (e.panel == extra)
             DiscardPanel(extra);
     };
-    QTest::mouseClick(qobject_cast<QPushButton *>(ControlWidget(extra, "BTNPop")),
-                      Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(ControlWidget(extra, "BTNPop")), Qt::LeftButton);
     EXPECT_EQ(EventsOf(extra, id), (std::vector<int>{EVENT_LEFT_CLICK})); // no commit after it
     EXPECT_EQ(PanelWidget(extra), nullptr);
     PumpUntil([] { return false; }, 20);

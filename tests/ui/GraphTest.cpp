@@ -30,7 +30,10 @@ TEST_F(Graph, PlotsAndRectanglesAreCountedAndDeleted)
     EXPECT_EQ(g()->plotCount(), 3);
     EXPECT_EQ(g()->curveCount(), 2);
     EXPECT_EQ(g()->rectangleCount(), 1);
-    EXPECT_EQ(g()->rectangles().value(0), QRectF(QPointF(2, 0.25), QPointF(5, 1.0)));
+    // As given, not normalized: left() is x1 and right() is x2.
+    EXPECT_EQ(g()->rectangles().value(0), QRectF(QPointF(5, 0.25), QPointF(2, 1.0)));
+    EXPECT_EQ(g()->rectangles().value(0).left(), 5);
+    EXPECT_EQ(g()->rectangles().value(0).right(), 2);
     EXPECT_EQ(g()->plotColor(rect), QColor(0x00, 0x80, 0x00));
     const QVector<QPointF> points = g()->curvePoints(curveU);
     ASSERT_EQ(points.size(), 4);
@@ -74,6 +77,37 @@ TEST_F(Graph, ManualAxisRangeAndInvalidRangeRefused)
     EXPECT_LT(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 10, 2), 0);
     EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1024));
     EXPECT_LT(SetAxisScalingMode(main, "GRAPH", 7, VAL_MANUAL, 0, 1), 0);
+}
+
+TEST_F(Graph, AxesAutoscaleOverPlotsRectanglesAndCursorsUntilFixed)
+{
+    PlotRectangle(main, "GRAPH", 300, 0.25, 100, 1.0, VAL_RED, VAL_RED);
+    for (int cursor = 1; cursor <= 3; ++cursor)
+        SetGraphCursor(main, "GRAPH", cursor, 150, 0.5);
+    FlushPendingReplots();
+    EXPECT_EQ(g()->xAxis->range(), QCPRange(100, 300));
+    EXPECT_EQ(g()->yAxis->range(), QCPRange(0.25, 1.0));
+    const double x[2] = {0, 1000};
+    const double y[2] = {-1, 0};
+    PlotXY(main, "GRAPH", x, y, 2, VAL_BLUE_HEADER);
+    FlushPendingReplots();
+    EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1000));
+    EXPECT_EQ(g()->yAxis->range(), QCPRange(-1, 1.0));
+
+    SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 1, 1024);
+    PlotRectangle(main, "GRAPH", 2000, 0, 3000, 2, VAL_RED, VAL_RED);
+    FlushPendingReplots();
+    EXPECT_EQ(g()->xAxis->range(), QCPRange(1, 1024)); // fixed now
+    EXPECT_EQ(g()->yAxis->range(), QCPRange(-1, 2.0)); // still autoscaling
+}
+
+TEST_F(Graph, FormMayFixTheRanges)
+{
+    auto *strip = Widget<QCustomPlot>("STRIP"); // yMinimum 0, yMaximum 512 in the form
+    EXPECT_EQ(strip->yAxis->range(), QCPRange(0, 512));
+    int points = 0;
+    EXPECT_EQ(GetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, &points), 0);
+    EXPECT_EQ(points, 50);
 }
 
 TEST_F(Graph, ManyFramesReplotOnlyAFewTimes)

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,7 +21,8 @@ using namespace uitest;
 namespace {
 
 class Misc : public PanelsTest
-{};
+{
+};
 
 TEST_F(Misc, NewTextControlIsPlacedSizedAndAddressable)
 {
@@ -94,14 +96,13 @@ TEST(FileSelect, ReplacementFunctionIsUsedAsIs)
 {
     SetFileSelectFunction(ScriptedSelect);
     char path[MAX_PATHNAME_LEN] = "";
-    EXPECT_EQ(FileSelectPopup("/tmp", "a.par", "*.par", "Save", VAL_SAVE_BUTTON, 0, 0, 1, 0,
-                              path),
+    EXPECT_EQ(FileSelectPopup("/tmp", "a.par", "*.par", "Save", VAL_SAVE_BUTTON, 0, 0, 1, 0, path),
               VAL_NEW_FILE_SELECTED);
     EXPECT_STREQ(path, "/tmp/a.par");
     SetFileSelectFunction(nullptr);
 }
 
-// Drives the real dialog: picks `file` once it is open and accepts it (or cancels).
+// Drives the real dialog: types `file` once it is open and accepts it (or cancels).
 void AnswerDialog(const QString &file)
 {
     QTimer::singleShot(50, [file] {
@@ -112,10 +113,19 @@ void AnswerDialog(const QString &file)
         }
         if (file.isEmpty()) {
             dialog->reject();
-        } else {
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept()
+            return;
         }
+        // selectFile() leaves the name field alone while it has the focus: type into it.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept()
+        // Never hang: whatever is still modal after a while (the dialog refusing the name,
+        // a message box) is cancelled, which fails the test instead.
+        QTimer::singleShot(3000, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(modal, "reject");
+        });
     });
 }
 
@@ -131,27 +141,26 @@ TEST(FileSelect, RealDialogReportsNewExistingOrNoFile)
     char path[MAX_PATHNAME_LEN];
 
     AnswerDialog(dir.filePath(QStringLiteral("new.par")));
-    EXPECT_EQ(FileSelectPopup(d.constData(), "new.par", "*.par", "Save parameters",
-                              VAL_SAVE_BUTTON, 0, 0, 1, 1, path),
+    EXPECT_EQ(FileSelectPopup(d.constData(), "new.par", "*.par", "Save parameters", VAL_SAVE_BUTTON,
+                              0, 0, 1, 1, path),
               VAL_NEW_FILE_SELECTED);
     EXPECT_EQ(QString::fromLocal8Bit(path), dir.filePath(QStringLiteral("new.par")));
 
     AnswerDialog(existing);
-    EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Load parameters", VAL_LOAD_BUTTON,
-                              0, 0, 1, 0, path),
+    EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Load parameters", VAL_LOAD_BUTTON, 0, 0,
+                              1, 0, path),
               VAL_EXISTING_FILE_SELECTED);
     EXPECT_EQ(QString::fromLocal8Bit(path), existing);
 
     AnswerDialog(QString());
-    EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Load", VAL_LOAD_BUTTON, 0, 0, 1, 0,
-                              path),
-              VAL_NO_FILE_SELECTED);
+    EXPECT_EQ(
+        FileSelectPopup(d.constData(), "", "*.par", "Load", VAL_LOAD_BUTTON, 0, 0, 1, 0, path),
+        VAL_NO_FILE_SELECTED);
     EXPECT_STREQ(path, "");
 
     const QString longName = QString(MAX_PATHNAME_LEN, QLatin1Char('n'));
     AnswerDialog(dir.filePath(longName.left(200)) + QStringLiteral("/") + longName.left(100));
-    EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Save", VAL_OK_BUTTON, 0, 0, 1, 1,
-                              path),
+    EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Save", VAL_OK_BUTTON, 0, 0, 1, 1, path),
               VAL_NO_FILE_SELECTED);
 }
 
@@ -163,7 +172,8 @@ TEST(Init, WithoutADisplayReturnsNegativeWithoutAborting)
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--init-without-display")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--init-without-display")});
     ASSERT_TRUE(child.waitForFinished(20000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 3) << child.readAllStandardOutput().constData();

@@ -17,6 +17,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 using namespace dazov;
 using namespace uitest;
 
@@ -28,8 +32,14 @@ struct BadLoad
     int resource;
 };
 
+void PrintTo(const BadLoad &bad, std::ostream *os)
+{
+    *os << '"' << bad.file << "\" resource " << bad.resource;
+}
+
 class LoadFailure : public ::testing::TestWithParam<BadLoad>
-{};
+{
+};
 
 TEST_P(LoadFailure, GivesNegativeHandle)
 {
@@ -43,8 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLoad{"does_not_exist.uir", 1}, BadLoad{"/nonexistent/dir/x.uir", 1},
                       BadLoad{"malformed.uir", 1}, BadLoad{"panels.uir", 3},
                       BadLoad{"panels.uir", 0}, BadLoad{"unknown_class.uir", 1},
-                      BadLoad{"undeclared_custom.uir", 1}, BadLoad{"no_toplevel.uir", 1},
-                      BadLoad{"wrong_root.uir", 1}, BadLoad{"", 1}));
+                      BadLoad{"uncreatable_custom.uir", 1}, BadLoad{"no_toplevel.uir", 1},
+                      BadLoad{"wrong_root.uir", 1}, BadLoad{"", 1}),
+    [](const ::testing::TestParamInfo<BadLoad> &info) {
+        std::string name = std::string(info.param.file) + "_" + std::to_string(info.param.resource);
+        for (char &c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return "n" + std::to_string(info.index) + "_" + name;
+    });
 
 TEST(LoadPanel, NullFileNameAndBadParent)
 {
@@ -86,7 +104,8 @@ TEST(LoadPanel, EveryFunctionRejectsAnInvalidPanel)
 }
 
 class LoadedPanels : public PanelsTest
-{};
+{
+};
 
 TEST_F(LoadedPanels, EveryControlKindIsCreatedWithItsClass)
 {

@@ -22,8 +22,7 @@ protected:
             for (int t = 0; t < traces; ++t)
                 values.push_back(100.0 * t + r);
         }
-        ASSERT_EQ(PlotStripChart(main, "STRIP", values.data(), static_cast<int>(values.size())),
-                  0);
+        ASSERT_EQ(PlotStripChart(main, "STRIP", values.data(), static_cast<int>(values.size())), 0);
     }
     QVector<double> Expected(int trace, int first, int last) const
     {
@@ -101,7 +100,14 @@ TEST_F(Strip, TraceColoursAndAxis)
     SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 3);
     EXPECT_EQ(SetTraceAttribute(main, "STRIP", 2, ATTR_TRACE_COLOR, VAL_RED), 0);
     EXPECT_EQ(s()->traceColor(2), QColor(Qt::red));
-    EXPECT_LT(SetTraceAttribute(main, "STRIP", 4, ATTR_TRACE_COLOR, VAL_RED), 0);
+    EXPECT_LT(SetTraceAttribute(main, "STRIP", 0, ATTR_TRACE_COLOR, VAL_RED), 0);
+    EXPECT_LT(SetTraceAttribute(main, "STRIP", 1, ATTR_NUM_TRACES, 2), 0);
+    // A colour set before its trace exists is the trace's colour once it does.
+    EXPECT_EQ(SetTraceAttribute(main, "STRIP", 5, ATTR_TRACE_COLOR, VAL_DK_GREEN), 0);
+    SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 5);
+    EXPECT_EQ(s()->traceColor(5), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(s()->graph(4)->pen().color(), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(s()->traceColor(2), QColor(Qt::red));
     EXPECT_EQ(SetAxisScalingMode(main, "STRIP", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 512), 0);
     EXPECT_EQ(s()->yAxis->range(), QCPRange(0, 512));
 }

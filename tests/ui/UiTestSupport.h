@@ -112,8 +112,7 @@ protected:
     void Show(int panel);
     int Id(const char *name, int panel = 0) const;
 
-    template <class W>
-    W *Widget(const char *name, int panel = 0) const
+    template <class W> W *Widget(const char *name, int panel = 0) const
     {
         return qobject_cast<W *>(dazov::ControlWidget(panel ? panel : main, name));
     }

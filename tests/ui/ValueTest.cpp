@@ -17,7 +17,8 @@ using namespace uitest;
 namespace {
 
 class Values : public PanelsTest
-{};
+{
+};
 
 struct IntCase
 {
@@ -29,10 +30,10 @@ struct IntCase
 TEST_F(Values, IntegerRoundTrips)
 {
     const IntCase cases[] = {
-        {"NUM", 123, 123},   {"NUM", 5000, 1000}, // clamped to the maximum
-        {"NUMInd", 77, 77},  {"RING", 12, 12},    // item values are index + valueBase
-        {"CHECK", 1, 1},     {"CHECK", 0, 0},     {"RADIO", 1, 1},
-        {"TOGGLE", 1, 1},    {"TEXTInd", -42, -42}, {"LABEL", 9, 9},
+        {"NUM", 123, 123},  {"NUM", 5000, 1000}, // clamped to the maximum
+        {"NUMInd", 77, 77}, {"RING", 12, 12},    // item values are index + valueBase
+        {"CHECK", 1, 1},    {"CHECK", 0, 0},       {"RADIO", 1, 1},
+        {"TOGGLE", 1, 1},   {"TEXTInd", -42, -42}, {"LABEL", 9, 9},
     };
     for (const IntCase &c : cases) {
         EXPECT_EQ(SetCtrlVal(main, c.control, c.set), 0) << c.control;

@@ -1,0 +1,103 @@
+// What a measurement frame costs: the run loop redraws the line graph, the indicators and
+// the strip chart thousands of times a second. No replot and no reallocation per frame.
+
+#include "UiTestSupport.h"
+
+#include "ui/GraphControl.h"
+#include "ui/StripChartControl.h"
+
+#include <chrono>
+
+using namespace dazov;
+using namespace uitest;
+
+namespace {
+
+// Optimised builds take 5-20 us a frame; sanitizer and debug builds ten times more.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr double FrameBudgetUs = 3000;
+#else
+constexpr double FrameBudgetUs = 250;
+#endif
+
+class Frames : public PanelsTest
+{
+protected:
+    void Frame(int i)
+    {
+        DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW);
+        PlotRectangle(main, "GRAPH", 1, 0.25, 300 + i % 7, 1.0, VAL_RED, VAL_RED);
+        PlotRectangle(main, "GRAPH", 700, 0.25, 1024, 1.0, VAL_RED, VAL_RED);
+        PlotRectangle(main, "GRAPH", 490, 0, 510, 0.35, VAL_GREEN, VAL_GREEN);
+        SetGraphCursor(main, "GRAPH", 1, 500 + i % 5, 0.75);
+        SetGraphCursor(main, "GRAPH", 2, 20, 0.75);
+        SetGraphCursor(main, "GRAPH", 3, 1000, 0.75);
+        for (const char *indicator : {"NUMInd", "NUM", "DNUM"})
+            SetCtrlVal(main, indicator, 100 + i % 3);
+        SetCtrlVal(main, "TEXTInd", i % 10);
+        SetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, 101);
+        SetCtrlAttribute(main, "STRIP", ATTR_SCROLL_MODE, VAL_CONTINUOUS);
+        for (int t = 1; t <= 5; ++t)
+            SetTraceAttribute(main, "STRIP", t, ATTR_TRACE_COLOR, t == 4 ? VAL_RED : VAL_GREEN);
+        SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 5);
+        SetAxisScalingMode(main, "STRIP", VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1024.0);
+        for (double &v : history)
+            v += 1;
+        PlotStripChart(main, "STRIP", history, 5);
+    }
+
+    double history[5] = {1, 2, 3, 4, 5};
+};
+
+TEST_F(Frames, AFrameCostsMicrosecondsAndReplotsNothing)
+{
+    for (int i = 0; i < 200; ++i)
+        Frame(i); // steady state
+    auto *graph = Widget<GraphControl>("GRAPH");
+    auto *strip = Widget<StripChartControl>("STRIP");
+    FlushPendingReplots();
+    const int graphReplots = graph->replotCount();
+    const int stripReplots = strip->replotCount();
+    const auto *stripData = &*strip->graph(0)->data()->constBegin();
+    const int items = graph->itemCount();
+
+    const int frames = 5000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        Frame(i);
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count() /
+        frames;
+
+    EXPECT_LT(us, FrameBudgetUs) << us << " us per frame";
+    EXPECT_EQ(graph->replotCount(), graphReplots);
+    EXPECT_EQ(strip->replotCount(), stripReplots);
+    EXPECT_EQ(graph->itemCount(), items);                          // items reused
+    EXPECT_EQ(&*strip->graph(0)->data()->constBegin(), stripData); // data not reallocated
+    EXPECT_EQ(strip->tracePoints(1).size(), 101);
+    EXPECT_EQ(graph->rectangleCount(), 3);
+    RecordProperty("microseconds_per_frame", std::to_string(us));
+}
+
+TEST_F(Frames, CurvesReuseTheirData)
+{
+    double x[256], y[256];
+    for (int i = 0; i < 256; ++i) {
+        x[i] = 4 * i;
+        y[i] = i % 17;
+    }
+    auto *graph = Widget<GraphControl>("GRAPH");
+    const int first = PlotXY(main, "GRAPH", x, y, 256, VAL_RED);
+    ASSERT_GT(first, 0);
+    DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW);
+    const int plottables = graph->plottableCount();
+    for (int i = 0; i < 100; ++i) {
+        DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW);
+        EXPECT_GT(PlotXY(main, "GRAPH", x, y, 256, VAL_RED), 0);
+    }
+    EXPECT_EQ(graph->plottableCount(), plottables);
+    EXPECT_EQ(graph->curveCount(), 1);
+}
+
+} // namespace
