@@ -101,9 +101,11 @@ int SetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int value)
     case ATTR_TEXT_POINT_SIZE: {
         if (value <= 0)
             return UIE_BAD_VALUE;
-        if (w->font().pointSize() != value) {
+        // Sizes count screen pixels, so that texts placed at fixed pixel positions fit
+        // whatever the display's resolution.
+        if (w->font().pixelSize() != value) {
             QFont font = w->font();
-            font.setPointSize(value);
+            font.setPixelSize(value);
             w->setFont(font);
             FitIfAutoSized(*c);
         }
@@ -140,8 +142,7 @@ int SetCtrlAttribute(int panel, Ctrl ctrl, int attribute, const char *value)
     const QString name = QString::fromUtf8(value);
     QFont font;
     if (name.startsWith(QLatin1String("NI"))) {
-        // The original platform's meta fonts ("NIApp", "NIDialog", ...): the application's
-        // default font.
+        // "NIApp", "NIDialog", ...: names for the application's default font.
         font = QApplication::font();
     } else {
         font = w->font();
@@ -187,7 +188,7 @@ int GetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int *value)
         *value = FromColor(w->palette().color(QPalette::WindowText));
         return 0;
     case ATTR_TEXT_POINT_SIZE:
-        *value = w->font().pointSize();
+        *value = w->font().pixelSize();
         return 0;
     case ATTR_NUM_TRACES:
     case ATTR_POINTS_PER_SCREEN:

@@ -81,11 +81,8 @@ QString ResolveUirPath(const char *fileName)
     const QString name = QString::fromLocal8Bit(fileName);
     if (QFileInfo(name).isAbsolute())
         return name;
-    // As in the original platform: relative to the program's directory, then the current one.
-    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (QFileInfo::exists(besideProgram))
-        return besideProgram;
-    return name;
+    // The panel file is installed beside the program, wherever it is started from.
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
 QDomElement FindPanelElement(const QDomDocument &doc, int resource)

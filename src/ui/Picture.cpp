@@ -34,6 +34,8 @@ int DisplayImageFile(int panel, Ctrl ctrl, const char *fileName)
     const QSize box = label->contentsRect().size();
     label->setPixmap(
         box.isEmpty() ? image : image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A picture placed over a decoration must not end up behind it.
+    label->raise();
     return 0;
 }
 

@@ -193,7 +193,7 @@ TEST_F(Values, ColoursAndFonts)
     auto *label = Widget<QLabel>("LABEL");
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0x00, 0x80, 0xFF));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(label->font().pointSize(), 18);
+    EXPECT_EQ(label->font().pixelSize(), 18);
     int v = 0;
     EXPECT_EQ(GetCtrlAttribute(main, "LABEL", ATTR_TEXT_COLOR, &v), 0);
     EXPECT_EQ(v, VAL_WHITE);
