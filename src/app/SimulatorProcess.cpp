@@ -24,9 +24,9 @@ static std::string ProgramDirectory()
     return directory.substr(0, directory.find_last_of('/'));
 }
 
-std::string StartSimulator(const std::vector<std::string> &args)
+std::string SpawnSimulator(const std::string &program, const std::vector<std::string> &args,
+                           int &pid)
 {
-    const std::string program = ProgramDirectory() + "/" VANTREL_SIM_NAME;
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -41,21 +41,29 @@ std::string StartSimulator(const std::vector<std::string> &args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t child = -1;
     const int spawned =
-        posix_spawn(&simulatorPid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
-        simulatorPid = -1;
         close(pipeFds[0]);
         return {};
     }
-    // The first line the simulator prints is its device.
+    pid = child;
     std::string device;
     char c;
     while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
         device += c;
     close(pipeFds[0]);
+    return device;
+}
+
+std::string StartSimulator(const std::vector<std::string> &args)
+{
+    int pid = -1;
+    const std::string device = SpawnSimulator(ProgramDirectory() + "/" VANTREL_SIM_NAME, args, pid);
+    simulatorPid = pid;
     if (device.empty())
         StopSimulator();
     return device;

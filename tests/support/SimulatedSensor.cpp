@@ -1,16 +1,15 @@
 #include "SimulatedSensor.h"
 
+#include "app/SimulatorProcess.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 SimulatedSensor::SimulatedSensor(std::vector<std::string> options)
 {
@@ -21,37 +20,18 @@ SimulatedSensor::SimulatedSensor(std::vector<std::string> options)
     close(traceFd);
     m_traceFile = traceTemplate;
 
-    std::vector<std::string> words = {VANTREL_SIM_PATH, "--trace", m_traceFile};
+    std::vector<std::string> args = {"--trace", m_traceFile};
     const auto paced = std::find(options.begin(), options.end(), "--paced");
     if (paced != options.end())
         options.erase(paced);
     else
-        words.push_back("--unpaced");
-    words.insert(words.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const int spawned =
-        posix_spawn(&m_pid, VANTREL_SIM_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0)
+        args.push_back("--unpaced");
+    args.insert(args.end(), options.begin(), options.end());
+    m_device = dazov::SpawnSimulator(VANTREL_SIM_PATH, args, m_pid);
+    if (m_device.empty()) {
+        stop();
         throw std::runtime_error("the simulator did not start");
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
-        m_device += c;
-    close(pipeFds[0]);
-    if (m_device.empty())
-        throw std::runtime_error("the simulator named no device");
+    }
 }
 
 SimulatedSensor::~SimulatedSensor()
