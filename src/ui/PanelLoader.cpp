@@ -7,6 +7,7 @@
 #include "ui/Registry.h"
 #include "ui/StripChartControl.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -232,8 +233,13 @@ int LoadPanel(int parentPanel, const char *fileName, int resource)
 
     auto panel = std::make_unique<Panel>();
     panel->widget = top;
-    for (QWidget *w : widgets)
+    for (QWidget *w : widgets) {
+        // An indicator that paints its whole area spares its group box a repaint each time
+        // its value changes, which is many times a second while a loop runs.
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w); spin && spin->isReadOnly())
+            spin->setAutoFillBackground(true);
         AddControl(*panel, w, KindOf(w));
+    }
     Panel &p = *panel;
     const int handle = AddPanel(std::move(panel));
 

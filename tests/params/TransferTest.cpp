@@ -1,3 +1,4 @@
+#include "HexBytes.h"
 #include "ProgramFixture.h"
 
 #include "app/AppState.h"
@@ -11,17 +12,6 @@
 using namespace dazov;
 
 namespace {
-
-std::string HexFrame()
-{
-    std::string text;
-    char byte[4];
-    for (int i = 0; i < FRAME_LEN; ++i) {
-        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", szWriteBuf[i]);
-        text += byte;
-    }
-    return text;
-}
 
 int Value(int panel, const char *control)
 {
@@ -68,7 +58,7 @@ TEST_F(TransferTest, SentSetComesBackFromItsTargetOnly)
         click(pHandle, "BTNSend");
         EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Transmit...", "Line Ok!"}));
         ASSERT_TRUE(pumpUntil([&] { return sensor->receivedOrders().back() == c.sendOrder; }));
-        EXPECT_EQ(sensor->receivedFrames().back(), HexFrame()) << c.radio;
+        EXPECT_EQ(sensor->receivedFrames().back(), HexBytes(szWriteBuf, FRAME_LEN)) << c.radio;
 
         SetCtrlVal(pHandle, "SetPower", 1);
         click(pHandle, "BTNGet");

@@ -1,4 +1,5 @@
 #include "link/Frame.h"
+#include "HexBytes.h"
 #include "params/ParamVars.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +8,6 @@
 using namespace dazov;
 
 namespace {
-
-std::string Hex(const unsigned char *bytes, int count)
-{
-    std::string text;
-    char byte[4];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", bytes[i]);
-        text += byte;
-    }
-    return text;
-}
 
 void SetStartValues()
 {
@@ -34,7 +24,7 @@ TEST(Frame, StartValuesAsParameterRequest)
     dazov::sync = 0x55;
     CopyVarsToPP();
     FillTxBuf(ORD_GET_RAM, pp);
-    EXPECT_EQ(Hex(szWriteBuf, FRAME_LEN),
+    EXPECT_EQ(HexBytes(szWriteBuf, FRAME_LEN),
               "00 55 00 02 01 F4 00 00 02 00 00 00 00 01 00 01 00 01 04 00 02 00 00 64 "
               "00 00 00 01 10 68 26 DE 00 01 04 00");
 }
@@ -44,13 +34,13 @@ TEST(Frame, PayloadsSetBySender)
     dazov::sync = 0x55;
     const uint16_t lastVideoBlock[PNUM] = {192, 1};
     FillTxBuf(ORD_VIDEO64, lastVideoBlock);
-    EXPECT_EQ(Hex(szWriteBuf, 8), "00 55 00 09 00 C0 00 01");
+    EXPECT_EQ(HexBytes(szWriteBuf, 8), "00 55 00 09 00 C0 00 01");
     for (int i = 8; i < FRAME_LEN; ++i)
         EXPECT_EQ(szWriteBuf[i], 0) << i;
 
     const uint16_t zeros[PNUM] = {};
     FillTxBuf(ORD_VIDEO256, zeros);
-    EXPECT_EQ(Hex(szWriteBuf, 4), "00 55 00 0B");
+    EXPECT_EQ(HexBytes(szWriteBuf, 4), "00 55 00 0B");
     for (int i = 4; i < FRAME_LEN; ++i)
         EXPECT_EQ(szWriteBuf[i], 0) << i;
 }
@@ -60,7 +50,7 @@ TEST(Frame, OnlyLowSixteenBitsOfOrderAndSync)
     dazov::sync = 0x12355;
     const uint16_t words[PNUM] = {64000};
     FillTxBuf(0x10008, words);
-    EXPECT_EQ(Hex(szWriteBuf, 6), "23 55 00 08 FA 00");
+    EXPECT_EQ(HexBytes(szWriteBuf, 6), "23 55 00 08 FA 00");
     dazov::sync = 0x55;
 }
 
