@@ -162,11 +162,7 @@ static void TakeFirmwareText()
 int GetVERSIONInfo()
 {
     RemoveReceiveNotification();
-    FlushInQ(com);
-    FlushOutQ(com);
-    order = ORD_VERSION;
-    FillTxBuf(order, pp);
-    nBytesW = ComWrt(com, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
+    SendCommand(com, ORD_VERSION);
     ShowStatus("Waiting for firmware info ...");
 
     szVersion[0] = '\0';

@@ -41,7 +41,6 @@ void PushRUN()
     WriteRunRequest();
     if (nBytesW == FRAME_LEN)
         ShowStatus("Line Ok!");
-    tstart = Timer();
     stop_flag = 0;
     graphrefresh = 0;
 
