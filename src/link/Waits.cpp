@@ -33,9 +33,11 @@ static bool LimitPassed(double limit, LimitTest test)
 bool AwaitReply(double limit, LimitTest test)
 {
     tstart = Timer();
+    double elapsed = 0.0;
     for (;;) {
-        ProcessSystemEvents();
-        tdiff = Timer() - tstart;
+        // The reply comes as an event, so the pump may sleep until the limit.
+        ProcessSystemEventsFor(limit - elapsed);
+        tdiff = elapsed = Timer() - tstart;
         if (rx_flag == 1)
             return true;
         if (LimitPassed(limit, test))

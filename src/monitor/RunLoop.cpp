@@ -60,7 +60,8 @@ void PushRUN()
             stop_flag = 1;
             break;
         }
-        ProcessSystemEvents();
+        // Replies, Stop and every other way out come as events, or the time limit passes.
+        ProcessSystemEventsFor(TIMEOUT - tdiff);
     } while (stop_flag == 0);
 
     rx_flag = 0;

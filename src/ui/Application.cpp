@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -99,24 +101,31 @@ int QuitUserInterface(int returnCode)
 
 int ProcessSystemEvents()
 {
+    return ProcessSystemEventsFor(0.001);
+}
+
+int ProcessSystemEventsFor(double maxWaitSeconds)
+{
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!QCoreApplication::instance() || !dispatcher)
         return 0;
     if (dispatcher->processEvents(QEventLoop::AllEvents))
         return 0;
-    // Nothing was pending: block until the next event, or the guard timer after ~1 ms.
+    // Nothing was pending: block until the next event or the guard timer. A coarse timer
+    // may fire late enough to miss a time limit, hence a precise one.
     auto &state = L();
     const int depth = state.pumpDepth;
     if (static_cast<int>(state.guards.size()) <= depth) {
         auto timer = std::make_unique<QTimer>();
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
-        timer->setInterval(1);
         state.guards.push_back(std::move(timer));
     }
     QTimer *guard = state.guards[depth].get();
+    constexpr double longestGuardMs = 24.0 * 3600.0 * 1000.0;
+    const double guardMs = std::clamp(std::ceil(maxWaitSeconds * 1000.0), 1.0, longestGuardMs);
     ++state.pumpDepth;
-    guard->start();
+    guard->start(static_cast<int>(guardMs));
     dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
     guard->stop();
     --state.pumpDepth;

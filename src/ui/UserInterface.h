@@ -90,6 +90,9 @@ int QuitUserInterface(int returnCode);
 // Runs every pending event once; when none is pending, waits up to about a millisecond for
 // one, so that waiting loops do not spin.
 int ProcessSystemEvents();
+// The same for a wait whose only way out besides an event is a time limit: when nothing is
+// pending it blocks for the next event, or at most maxWaitSeconds.
+int ProcessSystemEventsFor(double maxWaitSeconds);
 
 // Values. The value's type follows the control; integers, doubles and text are converted.
 int SetCtrlVal(int panel, Ctrl ctrl, int value);
