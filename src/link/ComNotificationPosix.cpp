@@ -88,6 +88,7 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int /*eventChar
     state->callback = receive ? callback : nullptr;
     state->callbackData = callbackData;
     state->notifyCount = receive ? static_cast<std::size_t>(notifyCount) : 0;
+    UpdateWakeThreshold(*state);
     if (!receive)
         return 0;
     StartNotifier(port, *state);

@@ -30,6 +30,8 @@ struct PosixPort
     void *callbackData = nullptr;
     std::size_t notifyCount = 0;
     std::unique_ptr<QSocketNotifier> notifier;
+    // The terminal's VMIN: how many bytes must wait before the descriptor polls readable.
+    std::size_t wakeThreshold = 1;
     // Bytes arrived since the callback last ran; without new bytes it is not called again.
     bool freshInput = false;
     bool inCallback = false;
@@ -41,6 +43,11 @@ PosixPort *FindOpenPort(int port);
 // Moves whatever the kernel holds into the input queue without waiting; returns the count
 // moved. Bytes beyond the capacity are dropped, as a full UART would.
 std::size_t PullInput(PosixPort &port);
+// Sets the descriptor to poll readable only once `bytes` more bytes wait, so that a
+// notification or a read waiting for a whole frame wakes once rather than for every byte.
+void SetWakeThreshold(PosixPort &port, std::size_t bytes);
+// The threshold the receive notification needs: the bytes it still lacks, or any new byte.
+void UpdateWakeThreshold(PosixPort &port);
 // Delivers the receive notification at the next event pump if it is due by then.
 void QueueReceiveNotification(int port);
 // Calls the callback now, and again while it stays due.

@@ -170,6 +170,28 @@ PosixPort *FindOpenPort(int port)
     return found == openPorts.end() ? nullptr : found->second.get();
 }
 
+void SetWakeThreshold(PosixPort &state, std::size_t bytes)
+{
+    const std::size_t threshold = std::clamp<std::size_t>(bytes, 1, 255); // VMIN is a byte
+    if (threshold == state.wakeThreshold)
+        return;
+    // With VTIME 0 the terminal reports input to poll only once VMIN bytes are waiting;
+    // non-blocking reads still return whatever is there.
+    termios settings{};
+    if (tcgetattr(state.fd, &settings) != 0)
+        return;
+    settings.c_cc[VMIN] = static_cast<cc_t>(threshold);
+    if (tcsetattr(state.fd, TCSANOW, &settings) == 0)
+        state.wakeThreshold = threshold;
+}
+
+void UpdateWakeThreshold(PosixPort &state)
+{
+    const std::size_t queued = state.input.size();
+    const bool waitingForFrame = state.callback && queued < state.notifyCount;
+    SetWakeThreshold(state, waitingForFrame ? state.notifyCount - queued : 1);
+}
+
 std::size_t PullInput(PosixPort &state)
 {
     std::size_t queued = 0;
@@ -189,8 +211,10 @@ std::size_t PullInput(PosixPort &state)
             state.hungUp = true;
         break;
     }
-    if (queued > 0)
+    if (queued > 0) {
         state.freshInput = true;
+        UpdateWakeThreshold(state);
+    }
     return queued;
 }
 
@@ -297,6 +321,7 @@ int ComRd(int port, char *buffer, int count)
         done += TakeInput(*state, buffer + done, wanted - done);
         if (done == wanted || state->hungUp)
             break;
+        SetWakeThreshold(*state, wanted - done);
         const short events = WaitFor(state->fd, POLLIN, deadline);
         // The next pull reads what is left and then sees the end.
         if (events & (POLLHUP | POLLERR | POLLNVAL))
@@ -304,6 +329,7 @@ int ComRd(int port, char *buffer, int count)
         if (events == 0 && DeadlinePassed(deadline))
             break;
     }
+    UpdateWakeThreshold(*state);
     return static_cast<int>(done);
 }
 
@@ -322,6 +348,7 @@ int FlushInQ(int port)
     if (!state)
         return COM_ERR_PORT_NOT_OPEN;
     state->input.clear();
+    UpdateWakeThreshold(*state);
     return tcflush(state->fd, TCIFLUSH) == 0 ? 0 : ErrorFromErrno(errno);
 }
 

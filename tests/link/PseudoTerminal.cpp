@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace dazov::linktest {
@@ -90,7 +91,16 @@ std::string PseudoTerminal::receive(std::size_t count, double timeLimit)
 
 bool PseudoTerminal::slaveHasInput(double timeLimit) const
 {
-    return WaitFor(m_slave, POLLIN, Timer() + timeLimit);
+    // Asked rather than polled: the layer may have raised VMIN, which poll() honours.
+    const double deadline = Timer() + timeLimit;
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(m_slave, FIONREAD, &waiting) == 0 && waiting > 0)
+            return true;
+        if (Timer() >= deadline)
+            return false;
+        usleep(1000);
+    }
 }
 
 void PseudoTerminal::hangUp()
