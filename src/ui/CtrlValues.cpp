@@ -3,6 +3,7 @@
 
 #include "ui/UserInterface.h"
 
+#include "ui/NumericIndicator.h"
 #include "ui/Registry.h"
 #include "ui/TextCopy.h"
 
@@ -127,6 +128,9 @@ int SetNumber(int panel, const Ctrl &ctrl, Number n)
             spin->setValue(n.value);
         return 0;
     }
+    case Kind::NumericIndicator:
+        static_cast<NumericIndicator *>(w)->setValue(n.value);
+        return 0;
     case Kind::Combo: {
         auto *combo = static_cast<QComboBox *>(w);
         const int index = FindItem(*c, combo, n.value);
@@ -169,6 +173,9 @@ int GetNumber(int panel, const Ctrl &ctrl, double *out)
         return 0;
     case Kind::DoubleSpinBox:
         *out = static_cast<const QDoubleSpinBox *>(w)->value();
+        return 0;
+    case Kind::NumericIndicator:
+        *out = static_cast<const NumericIndicator *>(w)->value();
         return 0;
     case Kind::Combo: {
         auto *combo = static_cast<const QComboBox *>(w);

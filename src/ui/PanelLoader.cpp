@@ -4,10 +4,10 @@
 
 #include "ui/EventBinding.h"
 #include "ui/GraphControl.h"
+#include "ui/NumericIndicator.h"
 #include "ui/Registry.h"
 #include "ui/StripChartControl.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -38,6 +38,8 @@ public:
             w = new GraphControl(parent);
         else if (className == QLatin1String("StripChartControl"))
             w = new StripChartControl(parent);
+        else if (className == QLatin1String("NumericIndicator"))
+            w = new NumericIndicator(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         w->setObjectName(name);
@@ -233,13 +235,8 @@ int LoadPanel(int parentPanel, const char *fileName, int resource)
 
     auto panel = std::make_unique<Panel>();
     panel->widget = top;
-    for (QWidget *w : widgets) {
-        // An indicator that paints its whole area spares its group box a repaint each time
-        // its value changes, which is many times a second while a loop runs.
-        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w); spin && spin->isReadOnly())
-            spin->setAutoFillBackground(true);
+    for (QWidget *w : widgets)
         AddControl(*panel, w, KindOf(w));
-    }
     Panel &p = *panel;
     const int handle = AddPanel(std::move(panel));
 

@@ -1,6 +1,7 @@
 #include "ui/Registry.h"
 
 #include "ui/GraphControl.h"
+#include "ui/NumericIndicator.h"
 #include "ui/StripChartControl.h"
 
 #include <QCheckBox>
@@ -57,6 +58,8 @@ Kind KindOf(const QWidget *w)
         return Kind::RadioButton;
     if (qobject_cast<const QAbstractButton *>(w)) // tool buttons and the like
         return Kind::PushButton;
+    if (qobject_cast<const NumericIndicator *>(w))
+        return Kind::NumericIndicator;
     if (qobject_cast<const QDoubleSpinBox *>(w))
         return Kind::DoubleSpinBox;
     if (qobject_cast<const QSpinBox *>(w))

@@ -23,6 +23,7 @@ enum class Kind {
     LineEdit,
     SpinBox,
     DoubleSpinBox,
+    NumericIndicator,
     Combo,
     PushButton, // any QAbstractButton but check boxes and radio buttons
     CheckBox,

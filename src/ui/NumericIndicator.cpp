@@ -1,0 +1,195 @@
+#include "ui/NumericIndicator.h"
+
+#include <QEvent>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dazov {
+
+namespace {
+
+// Between the frame and the text, above and below.
+constexpr int VerticalPadding = 2;
+
+} // namespace
+
+NumericIndicator::NumericIndicator(QWidget *parent)
+    : QWidget(parent)
+{
+    // The corners outside the rounded frame are painted by the widget itself, so that a
+    // new value never makes the parent repaint the area behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    mText.setTextFormat(Qt::PlainText);
+    mText.setPerformanceHint(QStaticText::AggressiveCaching);
+    refreshText();
+}
+
+void NumericIndicator::setValue(double value)
+{
+    if (std::isnan(value))
+        return;
+    value = std::clamp(value, mMinimum, mMaximum);
+    const double scale = std::pow(10.0, mDecimals);
+    const double rounded = std::round(value * scale) / scale;
+    if (std::isfinite(rounded))
+        value = rounded;
+    if (value == mValue)
+        return;
+    mValue = value;
+    refreshText();
+}
+
+void NumericIndicator::setMinimum(double minimum)
+{
+    mMinimum = minimum;
+    mMaximum = std::max(mMaximum, minimum);
+    mValue = std::clamp(mValue, mMinimum, mMaximum);
+    restyle();
+}
+
+void NumericIndicator::setMaximum(double maximum)
+{
+    mMaximum = maximum;
+    mMinimum = std::min(mMinimum, maximum);
+    mValue = std::clamp(mValue, mMinimum, mMaximum);
+    restyle();
+}
+
+void NumericIndicator::setDecimals(int decimals)
+{
+    mDecimals = std::clamp(decimals, 0, 15);
+    restyle();
+}
+
+void NumericIndicator::setAlignment(Qt::Alignment alignment)
+{
+    mAlignment = alignment;
+    update();
+}
+
+void NumericIndicator::setBackground(const QColor &color)
+{
+    mBackground = color;
+    invalidateFrame();
+}
+
+void NumericIndicator::setTextColor(const QColor &color)
+{
+    mTextColor = color;
+    update();
+}
+
+void NumericIndicator::setBorderColor(const QColor &color)
+{
+    mBorderColor = color;
+    invalidateFrame();
+}
+
+void NumericIndicator::setBorderRadius(int radius)
+{
+    mBorderRadius = std::max(radius, 0);
+    invalidateFrame();
+}
+
+void NumericIndicator::invalidateFrame()
+{
+    mFrame = QPixmap();
+    update();
+}
+
+const QPixmap &NumericIndicator::frame()
+{
+    if (mFrame.size() == size())
+        return mFrame;
+    mFrame = QPixmap(size());
+    // Corners outside the rounding show what the parent would, as auto-filling would.
+    mFrame.fill(palette().color(QPalette::Window));
+    QPainter painter(&mFrame);
+    const bool enabled = isEnabled();
+    painter.setRenderHint(QPainter::Antialiasing, mBorderRadius > 0);
+    painter.setPen(QPen(mBorderColor, 1.0));
+    painter.setBrush(enabled ? mBackground : palette().color(QPalette::Disabled, QPalette::Base));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), mBorderRadius,
+                            mBorderRadius);
+    return mFrame;
+}
+
+void NumericIndicator::setPadding(int padding)
+{
+    mPadding = std::max(padding, 0);
+    restyle();
+}
+
+QString NumericIndicator::format(double value) const
+{
+    QLocale numbers = locale();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    return numbers.toString(value, 'f', mDecimals);
+}
+
+void NumericIndicator::refreshText()
+{
+    const QString text = format(mValue);
+    if (text == mText.text())
+        return;
+    mText.setText(text);
+    mText.prepare(QTransform(), font());
+    update();
+}
+
+void NumericIndicator::restyle()
+{
+    mText.setText(QString());
+    refreshText();
+    updateGeometry();
+}
+
+QSize NumericIndicator::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int widest =
+        std::max(metrics.horizontalAdvance(format(mMinimum)), metrics.horizontalAdvance(format(mMaximum)));
+    return {widest + 2 * (mPadding + 1), metrics.height() + 2 * (VerticalPadding + 1)};
+}
+
+QSize NumericIndicator::minimumSizeHint() const
+{
+    return {2 * (mPadding + 1), fontMetrics().height() + 2 * (VerticalPadding + 1)};
+}
+
+void NumericIndicator::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, frame());
+
+    const QRect area = rect().adjusted(mPadding + 1, 1, -(mPadding + 1), -1);
+    const QSizeF size = mText.size();
+    qreal x = area.left();
+    if (mAlignment & Qt::AlignRight)
+        x = area.right() + 1 - size.width();
+    else if (mAlignment & Qt::AlignHCenter)
+        x = area.left() + (area.width() - size.width()) / 2;
+    qreal y = area.top() + (area.height() - size.height()) / 2;
+    if (mAlignment & Qt::AlignTop)
+        y = area.top();
+    else if (mAlignment & Qt::AlignBottom)
+        y = area.bottom() + 1 - size.height();
+    painter.setPen(isEnabled() ? mTextColor : palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawStaticText(QPointF(x, y), mText);
+}
+
+void NumericIndicator::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
+        restyle();
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        invalidateFrame();
+    QWidget::changeEvent(event);
+}
+
+} // namespace dazov
