@@ -1,5 +1,6 @@
 #include "ui/PlotWidget.h"
 
+#include "ui/CachingTicker.h"
 #include "ui/UserInterface.h"
 
 #include <algorithm>
@@ -22,10 +23,13 @@ PlotWidget::PlotWidget(QWidget *parent)
     setAntialiasedElements(QCP::aeNone);
     setNotAntialiasedElements(QCP::aeAll);
     setNoAntialiasingOnDrag(true);
+    // No control shows a legend, yet every replot would lay out the text of its items.
+    setAutoAddPlottableToLegend(false);
+    for (QCPAxis *axis : {xAxis, yAxis})
+        axis->setTicker(QSharedPointer<CachingTicker>::create());
     mReplotTimer.setSingleShot(true);
     mReplotTimer.setInterval(ReplotIntervalMs);
     connect(&mReplotTimer, &QTimer::timeout, this, [this] { flushReplot(); });
-    connect(this, &QCustomPlot::afterReplot, this, [this] { ++mReplots; });
     Instances().push_back(this);
 }
 
@@ -82,7 +86,21 @@ void PlotWidget::flushReplot(bool force)
     mReplotTimer.stop();
     mDirty = false;
     prepareReplot();
-    replot();
+    ++mReplots;
+    update();
+}
+
+void PlotWidget::paintEvent(QPaintEvent *)
+{
+    // Drawn straight into the window: QCustomPlot's own replot would draw into a
+    // transparent buffer first and then blend all of it onto the window.
+    QCPPainter painter(this);
+    if (!painter.isActive())
+        return;
+    // draw() lays the plot out first.
+    if (mBackgroundBrush.style() != Qt::NoBrush)
+        painter.fillRect(mViewport, mBackgroundBrush);
+    draw(&painter);
 }
 
 void PlotWidget::prepareReplot()

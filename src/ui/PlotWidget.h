@@ -2,7 +2,8 @@
 
 // Base of the graph and strip-chart controls: a QCustomPlot whose repaints are coalesced.
 // Every change calls requestReplot(); at most one replot per widget runs every ~16 ms, so a
-// loop may feed thousands of frames a second.
+// loop may feed thousands of frames a second. A replot only schedules a paint, which draws
+// the plot's layers straight into the window.
 
 #include <qcustomplot.h>
 
@@ -35,6 +36,7 @@ public:
     static void flushAll();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     // Called before each replot; the default applies autoscaling over the plottables.
     virtual void prepareReplot();
     bool autoScaleX() const { return mAutoX; }
