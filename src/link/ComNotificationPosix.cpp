@@ -6,10 +6,43 @@ namespace dazov {
 
 namespace {
 
+// A hold ends this long before the rest of a frame could be complete at the line's speed,
+// so that timer lateness never delays a notification.
+constexpr double HoldMargin = 0.001;
+// Shorter holds would save fewer wake-ups than they cost.
+constexpr double ShortestHold = 0.002;
+
 bool ReceiveDue(const PosixPort &state)
 {
     return state.callback && state.freshInput && !state.inCallback &&
            state.input.size() >= state.notifyCount;
+}
+
+// A frame that has begun arrives byte by byte, and the terminal wakes every poll on the
+// descriptor for each byte even below VMIN. Until the rest can be there, nobody polls it.
+void HoldWhileFrameArrives(int port, PosixPort &state)
+{
+    const std::size_t queued = state.input.size();
+    if (!state.callback || !state.notifier || state.hungUp || state.byteTime <= 0 ||
+        queued == 0 || queued >= state.notifyCount) {
+        return;
+    }
+    const double hold = double(state.notifyCount - queued) * state.byteTime - HoldMargin;
+    if (hold < ShortestHold)
+        return;
+    if (!state.holdTimer) {
+        state.holdTimer = std::make_unique<QTimer>();
+        state.holdTimer->setSingleShot(true);
+        state.holdTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(state.holdTimer.get(), &QTimer::timeout, state.holdTimer.get(),
+                         [port] {
+                             PosixPort *held = FindOpenPort(port);
+                             if (held && held->notifier && !held->hungUp)
+                                 held->notifier->setEnabled(true);
+                         });
+    }
+    state.notifier->setEnabled(false);
+    state.holdTimer->start(static_cast<int>(hold * 1000.0));
 }
 
 void OnReadable(int port)
@@ -22,6 +55,9 @@ void OnReadable(int port)
     if (state->hungUp && state->notifier)
         state->notifier->setEnabled(false);
     DeliverReceiveNotification(port);
+    // The callback may have closed the port.
+    if ((state = FindOpenPort(port)))
+        HoldWhileFrameArrives(port, *state);
 }
 
 void StartNotifier(int port, PosixPort &state)
@@ -85,6 +121,7 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int /*eventChar
         return COM_ERR_INVALID_PARAMETER;
     }
     state->notifier.reset();
+    state->holdTimer.reset();
     state->callback = receive ? callback : nullptr;
     state->callbackData = callbackData;
     state->notifyCount = receive ? static_cast<std::size_t>(notifyCount) : 0;

@@ -6,6 +6,7 @@
 #include "link/SerialLine.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@ struct PosixPort
     // never touches the next.
     std::uint64_t openSerial = 0;
     double ioTimeLimit = 5.0;
+    double byteTime = 0.0; // seconds a character takes on the line
     std::size_t inputCapacity = 0;
     std::deque<char> input;
     // The peer hung up or the device went away: nothing more will arrive.
@@ -32,6 +34,8 @@ struct PosixPort
     std::unique_ptr<QSocketNotifier> notifier;
     // The terminal's VMIN: how many bytes must wait before the descriptor polls readable.
     std::size_t wakeThreshold = 1;
+    // Keeps the notifier off while the rest of a frame cannot have arrived yet.
+    std::unique_ptr<QTimer> holdTimer;
     // Bytes arrived since the callback last ran; without new bytes it is not called again.
     bool freshInput = false;
     bool inCallback = false;
@@ -46,7 +50,8 @@ std::size_t PullInput(PosixPort &port);
 // Sets the descriptor to poll readable only once `bytes` more bytes wait, so that a
 // notification or a read waiting for a whole frame wakes once rather than for every byte.
 void SetWakeThreshold(PosixPort &port, std::size_t bytes);
-// The threshold the receive notification needs: the bytes it still lacks, or any new byte.
+// The threshold the receive notification needs: the first byte of a frame, then the bytes
+// it still lacks.
 void UpdateWakeThreshold(PosixPort &port);
 // Delivers the receive notification at the next event pump if it is due by then.
 void QueueReceiveNotification(int port);

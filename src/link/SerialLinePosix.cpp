@@ -187,9 +187,10 @@ void SetWakeThreshold(PosixPort &state, std::size_t bytes)
 
 void UpdateWakeThreshold(PosixPort &state)
 {
+    // The first byte of a frame wakes the notifier, which then knows how long the rest takes.
     const std::size_t queued = state.input.size();
-    const bool waitingForFrame = state.callback && queued < state.notifyCount;
-    SetWakeThreshold(state, waitingForFrame ? state.notifyCount - queued : 1);
+    const bool frameUnderWay = state.callback && queued > 0 && queued < state.notifyCount;
+    SetWakeThreshold(state, frameUnderWay ? state.notifyCount - queued : 1);
 }
 
 std::size_t PullInput(PosixPort &state)
@@ -239,6 +240,8 @@ int OpenComConfig(int port, const char * /*deviceName*/, long baudRate, int pari
     state->fd = fd;
     state->openSerial = ++lastOpenSerial;
     state->inputCapacity = static_cast<std::size_t>(inputQueueSize);
+    const int bitsPerByte = 1 + dataBits + (parity != 0 ? 1 : 0) + stopBits;
+    state->byteTime = static_cast<double>(bitsPerByte) / static_cast<double>(baudRate);
     openPorts[port] = std::move(state);
     return 0;
 }

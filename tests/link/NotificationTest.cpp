@@ -1,6 +1,8 @@
 #include "EventPump.h"
 #include "OpenPortFixture.h"
 
+#include "link/PosixPort.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,6 +76,20 @@ TEST_F(Notification, FiresOnceTheNotifyCountIsWaiting)
     EXPECT_EQ(log.calls, 1);
     ASSERT_TRUE(pty.send("c"));
     EXPECT_TRUE(pumpUntilCalls(2));
+}
+
+// After the first bytes of a frame the layer stops watching the port until the rest could be
+// there; bytes that land meanwhile must still end the wait.
+TEST_F(Notification, TheRestOfAFrameArrivingWhileTheLayerHoldsOffIsDelivered)
+{
+    install();
+    ASSERT_TRUE(pty.send(std::string(10, 'a')));
+    ASSERT_TRUE(PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 10; },
+                                ioTimeLimit));
+    ASSERT_FALSE(FindOpenPort(port)->notifier->isEnabled()); // holding off
+    ASSERT_TRUE(pty.send(std::string(26, 'b')));
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(log.waitingAtCall, std::vector<int>{36});
 }
 
 TEST_F(Notification, ABurstRunsTheCallbackOnceAndOnlyWhileEventsArePumped)
