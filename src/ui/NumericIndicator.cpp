@@ -26,7 +26,6 @@ NumericIndicator::NumericIndicator(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     mText.setTextFormat(Qt::PlainText);
     mText.setPerformanceHint(QStaticText::AggressiveCaching);
-    refreshText();
 }
 
 void NumericIndicator::setValue(double value)
@@ -41,7 +40,8 @@ void NumericIndicator::setValue(double value)
     if (value == mValue)
         return;
     mValue = value;
-    refreshText();
+    mTextStale = true;
+    update();
 }
 
 void NumericIndicator::setMinimum(double minimum)
@@ -132,20 +132,20 @@ QString NumericIndicator::format(double value) const
     return numbers.toString(value, 'f', mDecimals);
 }
 
-void NumericIndicator::refreshText()
+const QStaticText &NumericIndicator::shownText()
 {
-    const QString text = format(mValue);
-    if (text == mText.text())
-        return;
-    mText.setText(text);
-    mText.prepare(QTransform(), font());
-    update();
+    if (mTextStale) {
+        mText.setText(format(mValue));
+        mText.prepare(QTransform(), font());
+        mTextStale = false;
+    }
+    return mText;
 }
 
 void NumericIndicator::restyle()
 {
-    mText.setText(QString());
-    refreshText();
+    mTextStale = true;
+    update();
     updateGeometry();
 }
 
@@ -168,7 +168,8 @@ void NumericIndicator::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, frame());
 
     const QRect area = rect().adjusted(mPadding + 1, 1, -(mPadding + 1), -1);
-    const QSizeF size = mText.size();
+    const QStaticText &text = shownText();
+    const QSizeF size = text.size();
     qreal x = area.left();
     if (mAlignment & Qt::AlignRight)
         x = area.right() + 1 - size.width();
@@ -180,7 +181,7 @@ void NumericIndicator::paintEvent(QPaintEvent *)
     else if (mAlignment & Qt::AlignBottom)
         y = area.bottom() + 1 - size.height();
     painter.setPen(isEnabled() ? mTextColor : palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawStaticText(QPointF(x, y), mText);
+    painter.drawStaticText(QPointF(x, y), text);
 }
 
 void NumericIndicator::changeEvent(QEvent *event)

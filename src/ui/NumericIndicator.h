@@ -52,7 +52,7 @@ public:
     void setPadding(int padding);
 
     // The text as shown.
-    QString text() const { return mText.text(); }
+    QString text() const { return format(mValue); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,7 +63,8 @@ protected:
 
 private:
     QString format(double value) const;
-    void refreshText();
+    // Laid out when painted: a loop that sets a value pays only for storing it.
+    const QStaticText &shownText();
     void restyle();
     void invalidateFrame();
     const QPixmap &frame();
@@ -79,6 +80,7 @@ private:
     int mBorderRadius = 3;
     int mPadding = 4;
     QStaticText mText;
+    bool mTextStale = true;
     QPixmap mFrame; // the box without its text, drawn once per size and look
 };
 
