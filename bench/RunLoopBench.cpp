@@ -13,7 +13,6 @@
 #include "ui/UserInterface.h"
 
 #include <QByteArray>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +32,16 @@ double CpuSeconds()
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
+// The run ends with the first reply after its time is up, so that no exchange is cut short.
+double stopAt = 0.0;
+
+void ReceiveAndStopInTime(int port, int events, void *data)
+{
+    RX_Receive_Function(port, events, data);
+    if (Timer() >= stopAt)
+        stop_flag = 1;
+}
+
 struct Run
 {
     double perSecond;
@@ -47,14 +56,14 @@ Run Measure(SimulatedSensor &sensor, double seconds)
         return int(std::count(all.begin(), all.end(), ORD_RUN));
     };
     const int before = orders();
-    QTimer::singleShot(int(seconds * 1000), [] { stop_flag = 1; });
+    InstallComCallback(com, eventMask, NOTIFY_COUNT, dazov::sync, ReceiveAndStopInTime, nullptr);
     const double wallStart = Timer();
+    stopAt = wallStart + seconds;
     const double cpuStart = CpuSeconds();
     PushRUN();
     const double wall = Timer() - wallStart;
     const double cpu = CpuSeconds() - cpuStart;
-    // Every request but the one in flight at the stop was answered and drawn.
-    const int measured = std::max(orders() - before - 1, 1);
+    const int measured = std::max(orders() - before, 1);
     return {measured / wall, cpu / measured, cpu / wall};
 }
 
