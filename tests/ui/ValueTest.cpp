@@ -2,9 +2,12 @@
 
 #include "UiTestSupport.h"
 
+#include "ui/NumericIndicator.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -202,3 +205,62 @@ TEST_F(Values, ColoursAndFonts)
 }
 
 } // namespace
+
+struct IndicatorCase
+{
+    double set;
+    double shown;
+    const char *text;
+};
+
+TEST_F(Values, NumericIndicatorKeepsItsRangeAndDecimals)
+{
+    // The form gives two decimals and the range -10..1000.
+    const IndicatorCase cases[] = {
+        {12.345, 12.35, "12.35"}, {7, 7, "7.00"},         {5000, 1000, "1000.00"},
+        {-20, -10, "-10.00"},      {0.004, 0, "0.00"}, {-0.006, -0.01, "-0.01"},
+    };
+    auto *indicator = Widget<NumericIndicator>("DIND");
+    ASSERT_NE(indicator, nullptr);
+    indicator->setLocale(QLocale::c());
+    const QSize size = indicator->sizeHint();
+    for (const IndicatorCase &c : cases) {
+        EXPECT_EQ(SetCtrlVal(main, "DIND", c.set), 0) << c.set;
+        double shown = 0;
+        EXPECT_EQ(GetCtrlVal(main, "DIND", &shown), 0) << c.set;
+        EXPECT_DOUBLE_EQ(shown, c.shown) << c.set;
+        EXPECT_EQ(indicator->text(), QString::fromLatin1(c.text)) << c.set;
+        EXPECT_EQ(indicator->sizeHint(), size) << "resized for " << c.set;
+    }
+}
+
+// Pixels of exactly this colour in a picture of the widget.
+int PixelsOf(QWidget *widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    }
+    return count;
+}
+
+TEST_F(Values, NumericIndicatorPaintsTheFormsColoursAndDimsItsText)
+{
+    Show(main);
+    auto *indicator = Widget<NumericIndicator>("DIND");
+    ASSERT_NE(indicator, nullptr);
+    const QColor text(200, 0, 0), background(240, 250, 200);
+    EXPECT_EQ(indicator->textColor(), text);
+    EXPECT_EQ(indicator->background(), background);
+
+    SetCtrlVal(main, "DIND", 888.88);
+    EXPECT_GT(PixelsOf(indicator, text), 10);
+    EXPECT_GT(PixelsOf(indicator, background), indicator->width() * indicator->height() / 2);
+
+    SetCtrlAttribute(main, "DIND", ATTR_DIMMED, 1);
+    EXPECT_EQ(PixelsOf(indicator, text), 0);
+    SetCtrlAttribute(main, "DIND", ATTR_DIMMED, 0);
+    EXPECT_GT(PixelsOf(indicator, text), 10);
+}
