@@ -136,4 +136,20 @@ TEST_F(Graph, ManyFramesReplotOnlyAFewTimes)
     EXPECT_FALSE(g()->replotPending());
 }
 
+// The plot paints its layers straight into the window, over its own background.
+TEST_F(Graph, PaintingShowsWhatIsPlottedAndNothingOnceDeleted)
+{
+    Show(main);
+    const QColor red = Qt::red;
+    SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 0, 100);
+    SetAxisScalingMode(main, "GRAPH", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1);
+    PlotRectangle(main, "GRAPH", 20, 0.2, 60, 0.8, VAL_RED, VAL_RED);
+    FlushPendingReplots();
+    EXPECT_GT(PixelsOf(g(), red), 1000);
+    EXPECT_GT(PixelsOf(g(), Qt::white), 1000); // the margins around the axes
+
+    DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW);
+    EXPECT_EQ(PixelsOf(g(), red), 0);
+}
+
 } // namespace

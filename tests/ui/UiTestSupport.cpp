@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -25,6 +26,17 @@ int PanelsTest::Id(const char *name, int panel) const
             return id;
     }
     return -1;
+}
+
+int PixelsOf(QWidget *widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    }
+    return count;
 }
 
 } // namespace uitest

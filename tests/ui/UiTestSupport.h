@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -120,5 +121,8 @@ protected:
     int main = -1;
     int popup = -1;
 };
+
+// Pixels of exactly this colour in a picture of the widget.
+int PixelsOf(QWidget *widget, QColor colour);
 
 } // namespace uitest

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -232,18 +231,6 @@ TEST_F(Values, NumericIndicatorKeepsItsRangeAndDecimals)
         EXPECT_EQ(indicator->text(), QString::fromLatin1(c.text)) << c.set;
         EXPECT_EQ(indicator->sizeHint(), size) << "resized for " << c.set;
     }
-}
-
-// Pixels of exactly this colour in a picture of the widget.
-int PixelsOf(QWidget *widget, QColor colour)
-{
-    const QImage image = widget->grab().toImage();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y).rgb() == colour.rgb();
-    }
-    return count;
 }
 
 TEST_F(Values, NumericIndicatorPaintsTheFormsColoursAndDimsItsText)
