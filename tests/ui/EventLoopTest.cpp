@@ -1,4 +1,4 @@
-// RunUserInterface / QuitUserInterface / ProcessSystemEvents: re-entrancy, quitting from
+// RunUserInterface / QuitUserInterface / ProcessSystemEvents(For): re-entrancy, quitting from
 // nested callbacks, waiting without spinning, and delivery of socket notifications.
 
 #include "UiTestSupport.h"
@@ -172,6 +172,30 @@ TEST(EventPump, TimerFiresOnTimeWhilePumping)
     EXPECT_TRUE(fired);
     EXPECT_GE(ms, 29.0);
     EXPECT_LT(ms, 250.0);
+}
+
+// A bounded pump sleeps through a quiet line until its limit, without spinning, and returns
+// as soon as something happens.
+TEST(EventPump, BoundedPumpSleepsUntilTheLimitOrTheNextEvent)
+{
+    using Clock = std::chrono::steady_clock;
+    const double cpuBefore = CpuSeconds();
+    auto start = Clock::now();
+    int calls = 0;
+    for (double left = 0.3; left > 0; ++calls) {
+        ProcessSystemEventsFor(left);
+        left = 0.3 - std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    EXPECT_LT(calls, 20); // a millisecond's pump would have come back ~300 times
+    EXPECT_LT(CpuSeconds() - cpuBefore, 0.1);
+
+    bool fired = false;
+    QTimer::singleShot(20, Qt::PreciseTimer, [&] { fired = true; });
+    start = Clock::now();
+    while (!fired && Clock::now() - start < std::chrono::seconds(5))
+        ProcessSystemEventsFor(5.0);
+    EXPECT_TRUE(fired);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
 
 } // namespace
