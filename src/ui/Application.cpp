@@ -123,7 +123,10 @@ int ProcessSystemEventsFor(double maxWaitSeconds)
     }
     QTimer *guard = state.guards[depth].get();
     constexpr double longestGuardMs = 24.0 * 3600.0 * 1000.0;
-    const double guardMs = std::clamp(std::ceil(maxWaitSeconds * 1000.0), 1.0, longestGuardMs);
+    double guardMs = std::ceil(maxWaitSeconds * 1000.0);
+    if (!(guardMs >= 1.0)) // also a limit that is not a number
+        guardMs = 1.0;
+    guardMs = std::min(guardMs, longestGuardMs);
     ++state.pumpDepth;
     guard->start(static_cast<int>(guardMs));
     dispatcher->processEvents(QEventLoop::WaitForMoreEvents);

@@ -87,7 +87,11 @@ void PlotWidget::flushReplot(bool force)
     mDirty = false;
     prepareReplot();
     ++mReplots;
-    update();
+    // A forced replot is the "draw now" of a caller that may not pump events for a while.
+    if (force)
+        repaint();
+    else
+        update();
 }
 
 void PlotWidget::paintEvent(QPaintEvent *)
@@ -97,10 +101,9 @@ void PlotWidget::paintEvent(QPaintEvent *)
     QCPPainter painter(this);
     if (!painter.isActive())
         return;
-    // draw() lays the plot out first.
     if (mBackgroundBrush.style() != Qt::NoBrush)
         painter.fillRect(mViewport, mBackgroundBrush);
-    draw(&painter);
+    draw(&painter); // lays the plot out first
 }
 
 void PlotWidget::prepareReplot()

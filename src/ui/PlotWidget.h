@@ -24,7 +24,8 @@ public:
 
     // Marks the widget changed; a replot follows within ~16 ms.
     void requestReplot();
-    // Replots now if a change is pending (always when force is set).
+    // Replots now if a change is pending (always when force is set): prepares the plot and
+    // has it painted at the next event pump, or at once when forced.
     void flushReplot(bool force = false);
     bool replotPending() const { return mDirty; }
     // Replots done since creation (for tests and benchmarks).
