@@ -24,8 +24,6 @@ NumericIndicator::NumericIndicator(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    mText.setTextFormat(Qt::PlainText);
-    mText.setPerformanceHint(QStaticText::AggressiveCaching);
 }
 
 void NumericIndicator::setValue(double value)
@@ -132,18 +130,47 @@ QString NumericIndicator::format(double value) const
     return numbers.toString(value, 'f', mDecimals);
 }
 
-const QStaticText &NumericIndicator::shownText()
+const NumericIndicator::Glyph &NumericIndicator::glyphFor(QChar character)
 {
-    if (mTextStale) {
-        mText.setText(format(mValue));
-        mText.prepare(QTransform(), font());
-        mTextStale = false;
+    auto found = mGlyphs.constFind(character);
+    if (found != mGlyphs.constEnd())
+        return *found;
+    Glyph glyph;
+    glyph.index = mRawFont.glyphIndexesForString(QString(character)).value(0);
+    if (glyph.index != 0)
+        glyph.advance = mRawFont.advancesForGlyphIndexes({glyph.index}).value(0).x();
+    return *mGlyphs.insert(character, glyph);
+}
+
+const QGlyphRun &NumericIndicator::shownGlyphs()
+{
+    if (!mTextStale)
+        return mGlyphRun;
+    if (!mRawFont.isValid())
+        mRawFont = QRawFont::fromFont(font());
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal x = 0;
+    mAllGlyphsFound = true;
+    for (const QChar character : format(mValue)) {
+        const Glyph &glyph = glyphFor(character);
+        mAllGlyphsFound = mAllGlyphsFound && glyph.index != 0;
+        indexes.append(glyph.index);
+        positions.append(QPointF(x, 0));
+        x += glyph.advance;
     }
-    return mText;
+    mGlyphRun.setRawFont(mRawFont);
+    mGlyphRun.setGlyphIndexes(indexes);
+    mGlyphRun.setPositions(positions);
+    mTextWidth = x;
+    mTextStale = false;
+    return mGlyphRun;
 }
 
 void NumericIndicator::restyle()
 {
+    mRawFont = QRawFont();
+    mGlyphs.clear();
     mTextStale = true;
     update();
     updateGeometry();
@@ -152,8 +179,8 @@ void NumericIndicator::restyle()
 QSize NumericIndicator::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const int widest =
-        std::max(metrics.horizontalAdvance(format(mMinimum)), metrics.horizontalAdvance(format(mMaximum)));
+    const int widest = std::max(metrics.horizontalAdvance(format(mMinimum)),
+                                metrics.horizontalAdvance(format(mMaximum)));
     return {widest + 2 * (mPadding + 1), metrics.height() + 2 * (VerticalPadding + 1)};
 }
 
@@ -168,20 +195,24 @@ void NumericIndicator::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, frame());
 
     const QRect area = rect().adjusted(mPadding + 1, 1, -(mPadding + 1), -1);
-    const QStaticText &text = shownText();
-    const QSizeF size = text.size();
+    painter.setPen(isEnabled() ? mTextColor : palette().color(QPalette::Disabled, QPalette::Text));
+    const QGlyphRun &glyphs = shownGlyphs();
+    if (!mAllGlyphsFound) {
+        painter.drawText(area, static_cast<int>(mAlignment), text());
+        return;
+    }
+    const qreal height = mRawFont.ascent() + mRawFont.descent();
     qreal x = area.left();
     if (mAlignment & Qt::AlignRight)
-        x = area.right() + 1 - size.width();
+        x = area.right() + 1 - mTextWidth;
     else if (mAlignment & Qt::AlignHCenter)
-        x = area.left() + (area.width() - size.width()) / 2;
-    qreal y = area.top() + (area.height() - size.height()) / 2;
+        x = area.left() + (area.width() - mTextWidth) / 2;
+    qreal top = area.top() + (area.height() - height) / 2;
     if (mAlignment & Qt::AlignTop)
-        y = area.top();
+        top = area.top();
     else if (mAlignment & Qt::AlignBottom)
-        y = area.bottom() + 1 - size.height();
-    painter.setPen(isEnabled() ? mTextColor : palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawStaticText(QPointF(x, y), text);
+        top = area.bottom() + 1 - height;
+    painter.drawGlyphRun(QPointF(x, top + mRawFont.ascent()), glyphs);
 }
 
 void NumericIndicator::changeEvent(QEvent *event)

@@ -1,12 +1,14 @@
 #pragma once
 
 // A read-only number display. While a loop runs the indicators change many times a second,
-// so this paints a framed, pre-laid-out text itself instead of carrying a spin box's editor,
-// style sheet and layout work along. Its size does not depend on the value shown.
+// so this paints its frame and number itself instead of carrying a spin box's editor, style
+// sheet and layout work along. Its size does not depend on the value shown.
 
 #include <QColor>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPixmap>
-#include <QStaticText>
+#include <QRawFont>
 #include <QWidget>
 
 namespace dazov {
@@ -63,8 +65,16 @@ protected:
 
 private:
     QString format(double value) const;
-    // Laid out when painted: a loop that sets a value pays only for storing it.
-    const QStaticText &shownText();
+    struct Glyph
+    {
+        quint32 index = 0; // 0: the font has none
+        qreal advance = 0;
+    };
+
+    // Built when painted, so a loop that sets a value pays only for storing it. Each
+    // character's glyph is looked up once; a number then needs no text layout at all.
+    const QGlyphRun &shownGlyphs();
+    const Glyph &glyphFor(QChar character);
     void restyle();
     void invalidateFrame();
     const QPixmap &frame();
@@ -79,7 +89,11 @@ private:
     QColor mBorderColor{0x9D, 0xB4, 0xD3};
     int mBorderRadius = 3;
     int mPadding = 4;
-    QStaticText mText;
+    QRawFont mRawFont;
+    QHash<QChar, Glyph> mGlyphs;
+    QGlyphRun mGlyphRun;
+    qreal mTextWidth = 0;
+    bool mAllGlyphsFound = true; // else the text is drawn the slow way
     bool mTextStale = true;
     QPixmap mFrame; // the box without its text, drawn once per size and look
 };
