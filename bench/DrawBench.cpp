@@ -15,7 +15,9 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 using namespace dazov;
 
@@ -31,12 +33,17 @@ double CpuSeconds()
 // A measurement whose edges wander, so every frame changes what is shown.
 void FakeReply(int frame)
 {
-    const auto left = uint16_t(300 + frame % 97);
-    const auto right = uint16_t(700 - frame % 89);
-    const uint16_t words[] = {left, right, uint16_t(right - left), uint16_t(frame * 7), 0,
-                              400, 20, 2, 0, 1, 0, uint16_t(900 + frame % 50),
-                              uint16_t(100 + frame % 30), 0};
-    std::copy(std::begin(words), std::end(words), pp);
+    std::fill(std::begin(pp), std::end(pp), uint16_t(0));
+    pp[0] = uint16_t(300 + frame % 97);  // left edge
+    pp[1] = uint16_t(700 - frame % 89);  // right edge
+    pp[2] = uint16_t(pp[1] - pp[0]);     // value in pixels
+    pp[3] = uint16_t(frame * 7);         // micrometres, low half
+    pp[5] = 400;                         // teach value
+    pp[6] = 20;                          // tolerance
+    pp[7] = 2;                           // edges found
+    pp[9] = 1;                           // covered side
+    pp[11] = uint16_t(900 + frame % 50); // analog maximum
+    pp[12] = uint16_t(100 + frame % 30); // analog minimum
 }
 
 void DrawAndPaint(int frame)

@@ -23,8 +23,8 @@ bool ReceiveDue(const PosixPort &state)
 void HoldWhileFrameArrives(int port, PosixPort &state)
 {
     const std::size_t queued = state.input.size();
-    if (!state.callback || !state.notifier || state.hungUp || state.byteTime <= 0 ||
-        queued == 0 || queued >= state.notifyCount) {
+    if (!state.callback || !state.notifier || state.hungUp || state.byteTime <= 0 || queued == 0 ||
+        queued >= state.notifyCount) {
         return;
     }
     const double hold = double(state.notifyCount - queued) * state.byteTime - HoldMargin;
@@ -34,12 +34,11 @@ void HoldWhileFrameArrives(int port, PosixPort &state)
         state.holdTimer = std::make_unique<QTimer>();
         state.holdTimer->setSingleShot(true);
         state.holdTimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(state.holdTimer.get(), &QTimer::timeout, state.holdTimer.get(),
-                         [port] {
-                             PosixPort *held = FindOpenPort(port);
-                             if (held && held->notifier && !held->hungUp)
-                                 held->notifier->setEnabled(true);
-                         });
+        QObject::connect(state.holdTimer.get(), &QTimer::timeout, state.holdTimer.get(), [port] {
+            PosixPort *held = FindOpenPort(port);
+            if (held && held->notifier && !held->hungUp)
+                held->notifier->setEnabled(true);
+        });
     }
     state.notifier->setEnabled(false);
     state.holdTimer->start(static_cast<int>(hold * 1000.0));

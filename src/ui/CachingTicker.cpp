@@ -15,13 +15,18 @@ void CachingTicker::generate(const QCPRange &range, const QLocale &locale, QChar
                              int precision, QVector<double> &ticks, QVector<double> *subTicks,
                              QVector<QString> *tickLabels)
 {
-    const Key key{range,      locale,       formatChar,        precision,
-                  tickCount(), tickOrigin(), tickStepStrategy(), subTicks != nullptr,
+    const Key key{range,
+                  locale,
+                  formatChar,
+                  precision,
+                  tickCount(),
+                  tickOrigin(),
+                  tickStepStrategy(),
+                  subTicks != nullptr,
                   tickLabels != nullptr};
     if (!mValid || !(key == mKey)) {
         QCPAxisTicker::generate(range, locale, formatChar, precision, mTicks,
-                                subTicks ? &mSubTicks : nullptr,
-                                tickLabels ? &mLabels : nullptr);
+                                subTicks ? &mSubTicks : nullptr, tickLabels ? &mLabels : nullptr);
         mKey = key;
         mValid = true;
     }

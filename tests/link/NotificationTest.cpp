@@ -84,8 +84,8 @@ TEST_F(Notification, TheRestOfAFrameArrivingWhileTheLayerHoldsOffIsDelivered)
 {
     install();
     ASSERT_TRUE(pty.send(std::string(10, 'a')));
-    ASSERT_TRUE(PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 10; },
-                                ioTimeLimit));
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 10; }, ioTimeLimit));
     ASSERT_FALSE(FindOpenPort(port)->notifier->isEnabled()); // holding off
     ASSERT_TRUE(pty.send(std::string(26, 'b')));
     ASSERT_TRUE(pumpUntilCalls(1));

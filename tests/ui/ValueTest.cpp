@@ -216,8 +216,8 @@ TEST_F(Values, NumericIndicatorKeepsItsRangeAndDecimals)
 {
     // The form gives two decimals and the range -10..1000.
     const IndicatorCase cases[] = {
-        {12.345, 12.35, "12.35"}, {7, 7, "7.00"},         {5000, 1000, "1000.00"},
-        {-20, -10, "-10.00"},      {0.004, 0, "0.00"}, {-0.006, -0.01, "-0.01"},
+        {12.345, 12.35, "12.35"}, {7, 7, "7.00"},     {5000, 1000, "1000.00"},
+        {-20, -10, "-10.00"},     {0.004, 0, "0.00"}, {-0.006, -0.01, "-0.01"},
     };
     auto *indicator = Widget<NumericIndicator>("DIND");
     ASSERT_NE(indicator, nullptr);
