@@ -36,6 +36,7 @@ LineLoop::LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Tra
     , m_trace(trace)
     , m_assembler(byteTime(settings), PartialFrameIdleLimit)
     , m_pacer(byteTime(settings))
+    , m_chatter(settings.chatter, sensor, monotonicNow())
 {}
 
 LoopEnd LineLoop::run()
@@ -43,6 +44,7 @@ LoopEnd LineLoop::run()
     while (!shutdownRequested()) {
         const MonoTime now = monotonicNow();
         answerCompleteFrames(now);
+        chatWhileIdle(now);
         transmitDue(now);
         if (m_lineFailed)
             return LoopEnd::LineFailure;
@@ -67,9 +69,19 @@ void LineLoop::answerCompleteFrames(MonoTime now)
         if (!reply || m_settings.silent)
             continue;
         applyFaults(*reply, order, m_settings.faults);
-        m_pacer.enqueue(reply->bytes, frame->complete + m_settings.delay);
         ++m_answered;
+        m_pacer.enqueue(reply->bytes, frame->complete + replyDelay());
     }
+}
+
+void LineLoop::chatWhileIdle(MonoTime now)
+{
+    // Chatter waits for a free line instead of queueing behind a reply, so a
+    // long or delayed reply is followed by one piece of it, not by all it missed.
+    if (answeredEnough() || !m_pacer.idle())
+        return;
+    if (const auto bytes = m_chatter.takeDue(now))
+        m_pacer.enqueue(*bytes, now);
 }
 
 void LineLoop::transmitDue(MonoTime now)
@@ -130,12 +142,23 @@ std::optional<MonoTime> LineLoop::nextDeadline() const
         deadline = m_assembler.nextCompletion();
     if (!m_pacer.idle())
         deadline = std::min(deadline.value_or(MonoTime::max()), m_pacer.nextDue());
+    else if (const auto chatter = m_chatter.nextDue(); chatter && !answeredEnough())
+        deadline = std::min(deadline.value_or(MonoTime::max()), *chatter);
     return deadline;
 }
 
 bool LineLoop::answeredEnough() const
 {
     return m_settings.hangupAfter && m_answered >= *m_settings.hangupAfter;
+}
+
+// m_answered already counts the reply being queued, so it is that reply's number.
+std::chrono::milliseconds LineLoop::replyDelay() const
+{
+    const auto &late = m_settings.lateReply;
+    if (late && late->exchange == m_answered)
+        return m_settings.delay + late->delay;
+    return m_settings.delay;
 }
 
 } // namespace vantrel::sim

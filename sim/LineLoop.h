@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameAssembler.h"
+#include "IdleChatter.h"
 #include "LinePacer.h"
 #include "ReplyFaults.h"
 
@@ -12,13 +13,22 @@ namespace vantrel::sim {
 class Sensor;
 class Trace;
 
+// One reply held back on top of the usual delay; the ones after it are on time.
+struct LateReply
+{
+    unsigned exchange; // counted like --hangup-after, from 1
+    std::chrono::milliseconds delay;
+};
+
 struct LoopSettings
 {
     bool paced = true;
     bool silent = false;
     std::chrono::milliseconds delay{0};
+    std::optional<LateReply> lateReply;
     std::optional<unsigned> hangupAfter;
     ReplyFaults faults;
+    ChatterSettings chatter;
 };
 
 enum class LoopEnd { Shutdown, Hangup, LineFailure };
@@ -34,11 +44,13 @@ public:
 
 private:
     void answerCompleteFrames(MonoTime now);
+    void chatWhileIdle(MonoTime now);
     void transmitDue(MonoTime now);
     void waitUntil(std::optional<MonoTime> deadline);
     void readInput();
     std::optional<MonoTime> nextDeadline() const;
     bool answeredEnough() const;
+    std::chrono::milliseconds replyDelay() const;
 
     int m_master;
     Sensor &m_sensor;
@@ -46,6 +58,7 @@ private:
     Trace *m_trace;
     FrameAssembler m_assembler;
     LinePacer m_pacer;
+    IdleChatter m_chatter;
     unsigned m_answered = 0;
     bool m_lineFailed = false;
 };

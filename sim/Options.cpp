@@ -12,6 +12,7 @@ namespace {
 constexpr long long WordMax = 0xFFFF;
 constexpr long long CountMax = 1 << 20;
 constexpr long long MinPixels = 16;
+constexpr long long MillisecondsMax = 3600 * 1000;
 
 // Decimal, or hexadecimal with a 0x prefix.
 std::optional<long long> parseNumber(std::string_view text)
@@ -36,6 +37,41 @@ bool assignNumber(std::string_view text, Target &target, long long min, long lon
     if (!value || *value < min || *value > max)
         return false;
     target = static_cast<Target>(*value);
+    return true;
+}
+
+bool assignMilliseconds(std::string_view text, std::chrono::milliseconds &target, long long min)
+{
+    long long milliseconds = 0;
+    if (!assignNumber(text, milliseconds, min, MillisecondsMax))
+        return false;
+    target = std::chrono::milliseconds(milliseconds);
+    return true;
+}
+
+// A period of zero would leave no room on the line for anything else.
+bool assignPeriod(std::string_view text, std::optional<std::chrono::milliseconds> &target)
+{
+    std::chrono::milliseconds period{};
+    if (!assignMilliseconds(text, period, 1))
+        return false;
+    target = period;
+    return true;
+}
+
+// "MS" holds back the first reply, "N:MS" the N-th.
+bool assignLateReply(std::string_view text, std::optional<LateReply> &target)
+{
+    LateReply late{1, {}};
+    if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+        if (!assignNumber(text.substr(0, colon), late.exchange, 1,
+                          std::numeric_limits<unsigned>::max()))
+            return false;
+        text.remove_prefix(colon + 1);
+    }
+    if (!assignMilliseconds(text, late.delay, 0))
+        return false;
+    target = late;
     return true;
 }
 
@@ -108,13 +144,13 @@ const std::vector<OptionRule> &optionRules()
              return assignOptional(v, p.options.loop.faults.rawBlockLimit, CountMax);
          }},
         {"--delay", true,
-         [](P p, Value v) {
-             long long milliseconds = 0;
-             if (!assignNumber(v, milliseconds, 0, 3600 * 1000))
-                 return false;
-             p.options.loop.delay = std::chrono::milliseconds(milliseconds);
-             return true;
-         }},
+         [](P p, Value v) { return assignMilliseconds(v, p.options.loop.delay, 0); }},
+        {"--late-reply", true,
+         [](P p, Value v) { return assignLateReply(v, p.options.loop.lateReply); }},
+        {"--unsolicited", true,
+         [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
+        {"--noise", true,
+         [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.noiseEvery); }},
         {"--hangup-after", true,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.hangupAfter,
@@ -218,6 +254,12 @@ Faults:
   --extra N           append N bytes 0xEE to every reply
   --short-blocks N    cut raw blocks (firmware text, video) to N bytes
   --delay MS          wait MS milliseconds before every reply
+  --late-reply [N:]MS hold back only the N-th answered command's reply (default
+                      the first) by another MS milliseconds
+  --unsolicited MS    every MS milliseconds on a free line, send the last
+                      measurement frame (order 8) again, unasked
+  --noise MS          every MS milliseconds on a free line, send 4..40 bytes of
+                      garbage that never contain 0xAA
   --hangup-after N    close the line after answering N commands
   --version-bytes N   send N bytes of firmware text instead of 72
 

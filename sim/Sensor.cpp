@@ -82,6 +82,11 @@ Reply Sensor::run()
     return frameReply(Order::Run, measurementPayload(measurement, m_ram, m_analog));
 }
 
+Reply Sensor::repeatMeasurement() const
+{
+    return frameReply(Order::Run, measurementPayload(measureCurrentFrame(), m_ram, m_analog));
+}
+
 Reply Sensor::teach()
 {
     m_ram[Param::TeachValue] = measureCurrentFrame().value;

@@ -19,6 +19,9 @@ public:
     explicit Sensor(HardwareProfile hardware);
 
     std::optional<Reply> handle(Word order, const Payload &payload);
+    // The reply to the last ORD_RUN once more, as a sensor reporting on its own
+    // would send it; the frame does not advance and the analog memory stays.
+    Reply repeatMeasurement() const;
 
 private:
     Reply run();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -293,6 +294,52 @@ std::filesystem::path temporaryPath(const std::string &name)
             std::to_string(Clock::now().time_since_epoch().count()));
 }
 
+std::optional<std::uint16_t> echoTag(const Bytes &reply)
+{
+    if (reply.size() != FrameSize || wordAt(reply, 0) != ReplySync || wordAt(reply, 2) != OrdEcho)
+        return std::nullopt;
+    return wordAt(reply, 4);
+}
+
+// Splits what the simulator sends into frames and the noise between them. Noise
+// never holds 0xAA, so the first 00 AA after a frame starts the next one.
+class LineReader
+{
+public:
+    explicit LineReader(Simulator &sim)
+        : m_sim(sim)
+    {}
+
+    // Empty when nothing more arrives.
+    Bytes nextFrame()
+    {
+        const Bytes header{0x00, 0xAA};
+        for (;;) {
+            const auto start =
+                std::size_t(std::ranges::search(m_pending, header).begin() - m_pending.begin());
+            if (m_pending.size() >= start + FrameSize) {
+                const auto frameBegin = m_pending.begin() + long(start);
+                EXPECT_EQ(std::count(m_pending.begin(), frameBegin, 0xAA), 0);
+                m_noiseBytes += start;
+                const Bytes frame(frameBegin, frameBegin + FrameSize);
+                m_pending.erase(m_pending.begin(), frameBegin + FrameSize);
+                return frame;
+            }
+            const Bytes more = m_sim.receive(start + FrameSize - m_pending.size());
+            if (more.empty())
+                return {};
+            m_pending.insert(m_pending.end(), more.begin(), more.end());
+        }
+    }
+
+    std::size_t noiseBytes() const { return m_noiseBytes; }
+
+private:
+    Simulator &m_sim;
+    Bytes m_pending;
+    std::size_t m_noiseBytes = 0;
+};
+
 TEST(SimulatorProcess, LinksTheSlaveAndLeavesCleanlyOnEachSignal)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -304,6 +351,30 @@ TEST(SimulatorProcess, LinksTheSlaveAndLeavesCleanlyOnEachSignal)
         sim.request(OrdEcho);
         EXPECT_EQ(sim.terminate(signal), 0);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    }
+}
+
+TEST(SimulatorProcess, FaultTimingValuesAreCheckedAtStart)
+{
+    struct Case
+    {
+        const char *arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"--late-reply 250", 0},   {"--late-reply 3:250", 0}, {"--late-reply=0x3:0", 0},
+        {"--unsolicited 1", 0},    {"--noise=0x10", 0},       {"--late-reply 0:250", 2},
+        {"--late-reply 3:", 2},    {"--late-reply :250", 2},  {"--late-reply 3:-1", 2},
+        {"--late-reply 1:2:3", 2}, {"--unsolicited 0", 2},    {"--noise 5ms", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // --help makes an accepted command line end at once.
+        const std::string command =
+            std::string("'") + VANTREL_SIM_PATH + "' " + c.arguments + " --help >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
     }
 }
 
@@ -718,6 +789,163 @@ TEST(SimulatorFaults, DelayHoldsBackTheReply)
     EXPECT_EQ(payloadOf(reply)[0], 42);
 }
 
+TEST(SimulatorFaults, LateReplyHoldsBackOneExchangeOnly)
+{
+    struct Case
+    {
+        const char *value;
+        std::uint16_t lateExchange;
+    };
+    const Case cases[] = {{"500", 1}, {"3:500", 3}, {"0x2:500", 2}};
+    // Far below the 500 ms a late reply is held back, far above an unpaced reply's time.
+    constexpr auto OnTime = 250ms;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Simulator sim({"--unpaced", "--late-reply", c.value});
+        for (std::uint16_t exchange = 1; exchange <= 5; ++exchange) {
+            sim.send(commandFrame(OrdEcho, {exchange}));
+            if (exchange == c.lateExchange) {
+                EXPECT_TRUE(sim.receive(FrameSize, OnTime).empty());
+                // The program gives up and goes on; the late reply still comes first.
+                ++exchange;
+                sim.send(commandFrame(OrdEcho, {exchange}));
+                EXPECT_EQ(echoTag(sim.receive(FrameSize)), exchange - 1);
+            }
+            EXPECT_EQ(echoTag(sim.receive(FrameSize, OnTime)), exchange);
+        }
+    }
+}
+
+TEST(SimulatorFaults, ChatterFallsBetweenRepliesAndLeavesTheSensorAlone)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        bool unsolicited;
+        bool noise;
+    };
+    const Case cases[] = {
+        {{"--unsolicited", "15"}, true, false},
+        {{"--noise", "5"}, false, true},
+        {{"--noise", "7", "--unsolicited", "15"}, true, true},
+    };
+    constexpr std::uint16_t Exchanges = 6;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options.back());
+        Simulator sim(c.options); // paced, so chatter and replies share the line's time
+        Simulator reference;
+        LineReader line(sim);
+        std::size_t measurementFrames = 0;
+        std::optional<Words> previous;
+        for (std::uint16_t tag = 1; tag <= Exchanges; ++tag) {
+            const Words latest = reference.request(OrdRun);
+            sim.send(commandFrame(OrdRun));
+            sim.send(commandFrame(OrdEcho, {tag}));
+            std::optional<Words> lastMeasured;
+            for (Bytes frame = line.nextFrame(); echoTag(frame) != tag; frame = line.nextFrame()) {
+                ASSERT_EQ(frame.size(), FrameSize);
+                ASSERT_EQ(wordAt(frame, 2), OrdRun);
+                lastMeasured = payloadOf(frame);
+                // Unasked frames repeat the last measurement: the one before this
+                // exchange's ORD_RUN, or its result.
+                EXPECT_TRUE(lastMeasured == latest || !previous || lastMeasured == previous);
+                ++measurementFrames;
+            }
+            EXPECT_EQ(lastMeasured, latest);
+            previous = latest;
+        }
+        EXPECT_EQ(measurementFrames > Exchanges, c.unsolicited) << measurementFrames;
+        EXPECT_EQ(line.noiseBytes() > 0, c.noise) << line.noiseBytes();
+    }
+}
+
+TEST(SimulatorFaults, ChatterDoesNotPileUpBehindALongReply)
+{
+    // A whole video line takes 267 ms on the line, nearly two periods.
+    Simulator sim({"--board", "5", "--unsolicited", "150"});
+    ASSERT_EQ(sim.receive(FrameSize).size(), FrameSize);
+    sim.send(commandFrame(OrdVideo256));
+    EXPECT_EQ(sim.receive(512).size(), 512u);
+    // One frame stands for the missed periods; the next one is a period away.
+    EXPECT_EQ(sim.receive(3 * FrameSize, 80ms).size(), FrameSize);
+}
+
+TEST(SimulatorFaults, ChatterKeepsItsPeriod)
+{
+    struct Case
+    {
+        const char *option;
+        std::size_t fewestBytes; // in one piece
+        std::size_t mostBytes;
+    };
+    const Case cases[] = {{"--unsolicited", 36, 36}, {"--noise", 4, 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option);
+        Simulator sim({"--unpaced", c.option, "100"});
+        const Bytes received = sim.receive(1 << 20, 1050ms);
+        // Ten pieces are due; the bounds only tell a period from silence or a flood.
+        EXPECT_GE(received.size(), 5 * c.fewestBytes);
+        EXPECT_LE(received.size(), 12 * c.mostBytes);
+    }
+}
+
+TEST(SimulatorFaults, NoiseIsRepeatableGarbageWithoutSyncByte)
+{
+    Simulator first({"--unpaced", "--noise", "2"});
+    Simulator second({"--unpaced", "--noise", "3"});
+    const Bytes noise = first.receive(600, 5s);
+    ASSERT_EQ(noise.size(), 600u);
+    EXPECT_EQ(second.receive(600, 5s), noise);
+    EXPECT_EQ(std::ranges::count(noise, 0xAA), 0);
+    EXPECT_GT(std::set<std::uint8_t>(noise.begin(), noise.end()).size(), 128u);
+}
+
+TEST(SimulatorFaults, HangupWaitsForTheWholeLastReply)
+{
+    struct Case
+    {
+        const char *name;
+        const char *board;
+        std::vector<Bytes> commands; // sent in one go, as a program running ahead would
+        unsigned hangupAfter;
+    };
+    const auto video64 = [](std::uint16_t first) { return commandFrame(OrdVideo64, {first}); };
+    const Case cases[] = {
+        {"video blocks", "100", {video64(0), video64(64), video64(128), video64(192)}, 2},
+        {"whole video line", "5", {commandFrame(OrdVideo256), commandFrame(OrdVideo256)}, 1},
+        {"parameter get",
+         "100",
+         {commandFrame(OrdSendRam, {600}), commandFrame(OrdGetRam), commandFrame(OrdGetEeprom),
+          commandFrame(OrdHardware)},
+         2},
+        {"firmware text",
+         "100",
+         {commandFrame(OrdGetRam), commandFrame(OrdVersion), commandFrame(OrdGetEeprom)},
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulator reference({"--unpaced", "--board", c.board});
+        Bytes expected;
+        unsigned answered = 0;
+        for (const Bytes &command : c.commands) {
+            reference.send(command);
+            const Bytes reply = reference.receiveAll();
+            if (!reply.empty() && answered++ < c.hangupAfter)
+                expected.insert(expected.end(), reply.begin(), reply.end());
+        }
+
+        Simulator sim({"--board", c.board, "--hangup-after", std::to_string(c.hangupAfter)});
+        Bytes all;
+        for (const Bytes &command : c.commands)
+            all.insert(all.end(), command.begin(), command.end());
+        sim.send(all);
+        EXPECT_EQ(sim.receive(expected.size() + 1, 3s), expected);
+        EXPECT_TRUE(sim.hungUp(2000ms));
+        EXPECT_EQ(sim.waitForExit(2s), 0);
+    }
+}
+
 TEST(SimulatorFaults, HangsUpAfterAnsweringEnough)
 {
     Simulator sim({"--unpaced", "--hangup-after", "2"});
@@ -804,6 +1032,21 @@ TEST(SimulatorPacing, ExchangeTakesLineTime)
     EXPECT_EQ(sim.request(OrdEcho, {99})[0], 99);
     // 72 bytes at 19200 baud, 8N1, take 37.5 ms.
     EXPECT_GE(Clock::now() - start, 30ms);
+}
+
+TEST(SimulatorPacing, ExtraBytesFollowAtLineSpeed)
+{
+    constexpr std::size_t Extra = 72;
+    Simulator sim({"--extra", std::to_string(Extra)});
+    const auto start = Clock::now();
+    sim.send(commandFrame(OrdEcho, {3}));
+    const Bytes reply = sim.receive(FrameSize + Extra);
+    const auto took = Clock::now() - start;
+    ASSERT_EQ(reply.size(), FrameSize + Extra);
+    EXPECT_EQ(echoTag(Bytes(reply.begin(), reply.begin() + FrameSize)), 3);
+    EXPECT_EQ(Bytes(reply.begin() + FrameSize, reply.end()), Bytes(Extra, 0xEE));
+    // 36 + 36 + 72 bytes take 75 ms; sent in one write the extra bytes would take no time.
+    EXPECT_GE(took, 70ms);
 }
 
 } // namespace
