@@ -2,12 +2,14 @@
 // into the line graph, the indicators and the strip chart, and paint the main panel, as a
 // paced run does once per measurement. Prints the CPU time of one such frame.
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "link/Frame.h"
 #include "monitor/LineGraph.h"
 #include "monitor/Measurement.h"
+#include "monitor/RunLoop.h"
 #include "monitor/StripChart.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
 

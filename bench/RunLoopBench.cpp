@@ -3,13 +3,14 @@
 
 #include "SimulatedSensor.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
 #include "monitor/RunLoop.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 #include "app/Branding.h"
 
 #include "app/AppState.h"
+#include "params/Panels.h"
 #include "ui/UserInterface.h"
 
 #include <iterator>

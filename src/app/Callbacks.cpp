@@ -1,5 +1,4 @@
 #include "app/Startup.h"
-#include "link/Connection.h"
 #include "monitor/LineGraph.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"

@@ -1,21 +1,22 @@
 #include "app/AppState.h"
 #include "app/Branding.h"
 #include "app/Startup.h"
-#include "app/StatusLine.h"
 #include "link/Frame.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
-#include "monitor/VideoArrays.h"
+#include "link/Status.h"
+#include "monitor/LineGraph.h"
+#include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
+#include "params/VideoArrays.h"
 
 #include <cstdio>
 
 namespace dazov {
 
 constexpr int START_BRANDING = 2;
-constexpr int TEACH_GREEN = VAL_GREEN;
 
 void InitVars()
 {
@@ -39,7 +40,7 @@ void InitVars()
     order = 1;
     target = RAM;
     rx_flag = 0;
-    stop_flag = 1;
+    StopLoops();
     ccdmaxpixel = 1024;
     pcbtype = 0;
 
@@ -51,17 +52,11 @@ void InitVars()
 
     GetPanelValues();
 
-    DeleteGraphPlot(pHandle, "LineGraph", -1, VAL_DELAYED_DRAW);
-    SetGraphCursor(pHandle, "LineGraph", 1, tVal, 1.0);
-    SetGraphCursor(pHandle, "LineGraph", 2, eBeg, 1.0);
-    SetGraphCursor(pHandle, "LineGraph", 3, eEnd, 1.0);
-    PlotRectangle(pHandle, "LineGraph", int(tVal) - int(tTol), 0.0, int(tVal) + int(tTol), 0.25,
-                  TEACH_GREEN, TEACH_GREEN);
+    DrawInitialLineGraph();
 
-    for (int i = 0; i < VIDEO_SAMPLES; ++i) {
+    for (int i = 0; i < VIDEO_SAMPLES; ++i)
         xArray[i] = 4.0 * i;
-        thdArray[i] = vThd;
-    }
+    FillThreshold(vThd);
 }
 
 } // namespace dazov

@@ -1,6 +1,6 @@
-#include "app/AppState.h"
 #include "app/Startup.h"
-#include "link/SerialLine.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 #include <string>

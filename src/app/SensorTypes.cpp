@@ -1,4 +1,4 @@
-#include "link/SensorTypes.h"
+#include "app/SensorTypes.h"
 
 namespace dazov {
 

@@ -14,6 +14,12 @@ void FillPortSelector();
 // is the process exit code: 0, or -1 when the panels cannot be shown.
 int WinMain(int &argc, char **argv);
 
+// Opens the port and runs the connection sequence: line check, hardware information,
+// parameter read from RAM, firmware text.
+void InitRS232(int port);
+
+int CC_DropDCom(int panel, int control, int event, void *callbackData, int eventData1,
+                int eventData2);
 int CC_PANEL(int panel, int event, void *callbackData, int eventData1, int eventData2);
 int CC_POPUP(int panel, int event, void *callbackData, int eventData1, int eventData2);
 int CC_TOGGBTN_ParaII(int panel, int control, int event, void *callbackData, int eventData1,

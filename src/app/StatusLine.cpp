@@ -1,7 +1,8 @@
 #include "app/StatusLine.h"
 
-#include "app/AppState.h"
-#include "link/SerialLine.h"
+#include "link/Status.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 #include <cstdio>
@@ -9,17 +10,10 @@
 
 namespace dazov {
 
-char szStatus[STATUS_LEN + 1];
-
 static FILE *statusLog;
 static double logStart;
 
-void SetSzStatus(const char *text)
-{
-    std::snprintf(szStatus, sizeof szStatus, "%s", text);
-}
-
-void ShowStatus(const char *text)
+static void ShowOnStatusLine(const char *text)
 {
     SetCtrlVal(pHandle, "StatusText", text);
     if (statusLog) {
@@ -28,9 +22,9 @@ void ShowStatus(const char *text)
     }
 }
 
-void ShowSzStatus()
+void InstallStatusLine()
 {
-    ShowStatus(szStatus);
+    SetStatusSink(ShowOnStatusLine);
 }
 
 bool OpenStatusLog(const char *path)

@@ -1,15 +1,11 @@
 #pragma once
 
-// The status line: result texts pass through szStatus, progress texts are shown directly.
+// Where status texts appear: the main panel's StatusText control, and the status log.
 
 namespace dazov {
 
-constexpr int STATUS_LEN = 72;
-extern char szStatus[STATUS_LEN + 1];
-
-void SetSzStatus(const char *text);
-void ShowStatus(const char *text);
-void ShowSzStatus();
+// Makes the main panel's status line the place every status text goes.
+void InstallStatusLine();
 // Every text shown is also written here, "-" for standard output; nullptr ends it.
 bool OpenStatusLog(const char *path);
 

@@ -1,9 +1,12 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
-#include "link/Connection.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "monitor/ParameterView.h"
+#include "monitor/RunLoop.h"
+#include "params/PanelMapping.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
@@ -11,6 +14,8 @@ namespace dazov {
 int LoadPanels()
 {
     RegisterProgramCallbacks();
+    InstallStatusLine();
+    SetParameterViewRedraw(RedrawParameterView);
     pHandle = LoadPanel(0, UIR_FILE, 1);
     if (pHandle < 0)
         return -1;
@@ -46,7 +51,7 @@ int WinMain(int &argc, char **argv)
 int CC_PANEL(int, int event, void *, int, int)
 {
     if (event == EVENT_CLOSE) {
-        stop_flag = 1;
+        StopLoops();
         CloseCom(com);
         QuitUserInterface(0);
     }
@@ -56,7 +61,7 @@ int CC_PANEL(int, int event, void *, int, int)
 int CC_POPUP(int panel, int event, void *, int, int)
 {
     if (event == EVENT_CLOSE) {
-        stop_flag = 1;
+        StopLoops();
         HidePanel(panel);
         SetCtrlVal(pHandle, "TOGGBTN_ParaII", 0);
     }

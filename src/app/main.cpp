@@ -2,7 +2,7 @@
 #include "app/SimulatorProcess.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
-#include "link/SerialLine.h"
+#include "serial/SerialLine.h"
 
 #include <cstdio>
 

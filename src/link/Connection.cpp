@@ -1,19 +1,14 @@
 #include "link/Connection.h"
 
-#include "app/AppState.h"
-#include "app/StatusLine.h"
 #include "link/Frame.h"
-#include "link/Identification.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "link/Status.h"
 #include "link/Waits.h"
-#include "params/Transfer.h"
-#include "ui/UserInterface.h"
+#include "serial/SerialLine.h"
 
 namespace dazov {
 
 constexpr uint16_t SENSOR_SYNC = 0x00AA;
-constexpr double SEQUENCE_PAUSE = 0.1;
 
 const char *OpenErrorText(int openResult)
 {
@@ -63,7 +58,6 @@ void RX_Receive_Function(int /*port*/, int events, void * /*data*/)
 
 int CheckComLine(int port)
 {
-    CopyVarsToPP();
     int result = 0;
     SendCommand(port, ORD_ECHO);
     if (AwaitReply(TIMEOUT, LimitTest::Exceeded)) {
@@ -81,52 +75,19 @@ int CheckComLine(int port)
     return result;
 }
 
-static void IdentifyAndLoad()
+int OpenSensorPort(int port)
 {
-    Delay(SEQUENCE_PAUSE);
-    ret = GetHARDWAREInfo();
-    if (ret == 0) {
-        SetSzStatus("Error reading HARDWARE-info!");
-        ShowSzStatus();
+    const int result = OpenComConfig(port, "", 19200, 0, 8, 1, 4096, 4096);
+    if (result < 0) {
+        SetSzStatus(OpenErrorText(result));
+        return result;
     }
-    Delay(SEQUENCE_PAUSE);
-    // The radio buttons must keep telling the truth about where Get and Send go.
-    SelectRamTarget();
-    PushGET(RAM);
-    Delay(SEQUENCE_PAUSE);
-    ret = GetVERSIONInfo();
-    if (ret < 72)
-        SetSzStatus("Error reading firmware-info!");
-}
-
-void InitRS232(int port)
-{
-    ret = OpenComConfig(port, "", 19200, 0, 8, 1, 4096, 4096);
-    if (ret < 0) {
-        SetSzStatus(OpenErrorText(ret));
-    } else {
-        SetComTime(port, 2.0);
-        FlushInQ(port);
-        FlushOutQ(port);
-        SetCTSMode(port, 0);
-        InstallReceiveNotification();
-        ret = CheckComLine(port);
-        if (ret == 1)
-            IdentifyAndLoad();
-    }
-    ShowSzStatus();
-}
-
-int CC_DropDCom(int panel, int control, int event, void *, int, int)
-{
-    if (event != EVENT_COMMIT && event != EVENT_VAL_CHANGED)
-        return 0;
-    stop_flag = 1;
-    CloseCom(com);
-    GetCtrlVal(panel, control, &com);
-    ShowStatus("Init COM-Port ...");
-    InitRS232(com);
-    return 0;
+    SetComTime(port, 2.0);
+    FlushInQ(port);
+    FlushOutQ(port);
+    SetCTSMode(port, 0);
+    InstallReceiveNotification();
+    return result;
 }
 
 } // namespace dazov

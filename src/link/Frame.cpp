@@ -1,7 +1,5 @@
 #include "link/Frame.h"
 
-#include "params/ParamVars.h"
-
 namespace dazov {
 
 uint16_t pp[PNUM];
@@ -26,23 +24,6 @@ void GetRxBuf(int n)
 {
     for (int i = 0; i < n && i < PNUM; ++i)
         pp[i] = WordAt(szReadBuf, 4 + 2 * i);
-}
-
-static uint16_t *const parameterVars[PNUM] = {
-    &power, &rs232Mode, &vThd,   &anaMode,   &polarity, &eMode,     &eBeg, &eEnd,
-    &tVal,  &tTol,      &para11, &eHardware, &slope,    &intersect, &pixB, &pixE,
-};
-
-void CopyVarsToPP()
-{
-    for (int i = 0; i < PNUM; ++i)
-        pp[i] = *parameterVars[i];
-}
-
-void CopyPPtoVars()
-{
-    for (int i = 0; i < PNUM; ++i)
-        *parameterVars[i] = pp[i];
 }
 
 } // namespace dazov

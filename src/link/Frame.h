@@ -1,7 +1,8 @@
 #pragma once
 
 // The 36-byte frame: sync word, order word and the sixteen-word parameter packet, all
-// big-endian.
+// big-endian. pp is written by link (decoded replies) and by params (the packet copies);
+// the buffers and the header words only by link.
 
 #include <cstdint>
 
@@ -34,8 +35,6 @@ extern unsigned char szReadBuf[COM_BUF_LEN];
 
 void FillTxBuf(int order, const uint16_t *words);
 void GetRxBuf(int n);
-void CopyVarsToPP();
-void CopyPPtoVars();
 
 // Big-endian word at a byte offset of a buffer.
 inline uint16_t WordAt(const unsigned char *buffer, int offset)

@@ -1,5 +1,9 @@
 #pragma once
 
+// What the sensor says about itself. Written by link when the hardware and firmware replies
+// are decoded; ccdmaxpixel and pcbtype also by app (start values, and 256 for a pixel
+// count the program does not know).
+
 #include <cstdint>
 
 namespace dazov {
@@ -14,7 +18,9 @@ extern uint16_t ccdresolution;
 extern uint16_t pcbtype;
 extern char szVersion[FIRMWARE_LEN + 1];
 
+// Asks for the hardware words and decodes them; 1 when the reply is a hardware frame.
 int GetHARDWAREInfo();
+// Reads the firmware text into szVersion (and szStatus); the count of bytes that came.
 int GetVERSIONInfo();
 
 } // namespace dazov

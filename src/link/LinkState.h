@@ -1,6 +1,9 @@
 #pragma once
 
-// State shared by every exchange with the sensor.
+// State shared by every exchange with the sensor. Written by link (sends, waits and the
+// receive notification); by app for the start values and com when a port is chosen; and
+// tstart/tdiff and graphrefresh by monitor's loops, which time their own exchanges and
+// clear a drawn reply.
 
 namespace dazov {
 

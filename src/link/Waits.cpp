@@ -1,10 +1,10 @@
 #include "link/Waits.h"
 
-#include "app/StatusLine.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
-#include "ui/UserInterface.h"
+#include "link/Status.h"
+#include "serial/EventPump.h"
+#include "serial/SerialLine.h"
 
 #include <algorithm>
 
@@ -14,15 +14,28 @@ namespace dazov {
 // millisecond on the line.
 constexpr double QUIET_POLL_INTERVAL = 0.0005;
 
+int WriteFrame(int port, int ord)
+{
+    order = ord;
+    FillTxBuf(order, pp);
+    nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
+    return nBytesW;
+}
+
 int SendCommand(int port, int ord)
 {
     FlushOutQ(port);
     FlushInQ(port);
     rx_flag = 0;
-    order = ord;
-    FillTxBuf(order, pp);
-    nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
-    return nBytesW;
+    return WriteFrame(port, ord);
+}
+
+void DropPendingReply()
+{
+    rx_flag = 0;
+    FlushInQ(com);
+    FlushOutQ(com);
+    graphrefresh = 0;
 }
 
 static bool LimitPassed(double limit, LimitTest test)

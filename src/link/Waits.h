@@ -8,7 +8,10 @@ namespace dazov {
 
 enum class LimitTest { Exceeded, Reached }; // tdiff > limit, or tdiff >= limit
 
-// Flushes both queues, clears rx_flag and writes pp as a command frame; returns nBytesW.
+// Writes pp as a command frame with this order word; returns nBytesW.
+int WriteFrame(int port, int ord);
+// The same after flushing both queues and clearing rx_flag, so that only the answer to
+// this frame can end the wait that follows.
 int SendCommand(int port, int ord);
 // Pumps events until the receive notification sets rx_flag or the limit passes (tstart,
 // tdiff as it goes); a reply that arrives in the last pass counts. True when it arrived.
@@ -17,5 +20,7 @@ bool AwaitReply(double limit, LimitTest test);
 // timeoutText), and reads what is waiting into szReadBuf (nBytesR). Returns the count that
 // was waiting when the poll ended.
 int PollBlock(int bytes, double limit, bool pumpEvents, const char *timeoutText);
+// Forgets a reply that is outstanding or arrived undrawn: flags cleared, queues flushed.
+void DropPendingReply();
 
 } // namespace dazov

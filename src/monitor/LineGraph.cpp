@@ -1,8 +1,9 @@
 #include "monitor/LineGraph.h"
 
-#include "app/AppState.h"
 #include "link/Identification.h"
+#include "monitor/EvaluatedPosition.h"
 #include "monitor/Measurement.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "ui/UserInterface.h"
 
@@ -11,21 +12,9 @@
 namespace dazov {
 
 constexpr int EDGE_RED = VAL_RED;
-constexpr int TEACH_GREEN = VAL_GREEN;
+constexpr int BACKGROUND_GREY = 0xA0A0A0;
 constexpr double CURSOR_HEIGHT = 0.75;
 constexpr double EDIT_CURSOR_HEIGHT = 1.0;
-
-static uint16_t EvaluatedPosition()
-{
-    switch (eMode) {
-    case 0:
-        return Ledge;
-    case 1:
-        return Redge;
-    default:
-        return Ledge == 0 || Redge == 0 ? 1 : uint16_t((Ledge + Redge) / 2);
-    }
-}
 
 static void ShowIndicators()
 {
@@ -50,19 +39,6 @@ static void ShowIndicators()
         SetCtrlVal(pPopup, "ShowPixObject2", Mvalue);
 }
 
-static uint16_t Clamped(uint16_t position)
-{
-    if (position < pixB)
-        position = pixB;
-    if (position > pixE)
-        position = pixE;
-    if (position == 0)
-        position = 1;
-    if (position > ccdmaxpixel)
-        position = ccdmaxpixel;
-    return position;
-}
-
 static void DrawBar(int x1, int x2, double y1, double y2, int color)
 {
     PlotRectangle(pHandle, "LineGraph", x1, y1, x2, y2, color, color);
@@ -74,18 +50,40 @@ static void DrawTeachWindow(int left, int right)
     DrawBar(left < 0 ? 1 : left, right > 1023 ? 1024 : right, 0.0, 0.35, TEACH_GREEN);
 }
 
+void DrawInitialLineGraph()
+{
+    DeleteGraphPlot(pHandle, "LineGraph", -1, VAL_DELAYED_DRAW);
+    SetGraphCursor(pHandle, "LineGraph", 1, tVal, EDIT_CURSOR_HEIGHT);
+    SetGraphCursor(pHandle, "LineGraph", 2, eBeg, EDIT_CURSOR_HEIGHT);
+    SetGraphCursor(pHandle, "LineGraph", 3, eEnd, EDIT_CURSOR_HEIGHT);
+    DrawBar(int(tVal) - int(tTol), int(tVal) + int(tTol), 0.0, 0.25, TEACH_GREEN);
+}
+
+void DrawParameterLineGraph()
+{
+    const int lastPixel = ccdtype == RESTRICTED_SENSOR ? pix2 : ccdmaxpixel;
+    SetAxisScalingMode(pHandle, "LineGraph", VAL_XAXIS, VAL_MANUAL, 1.0, lastPixel);
+    SetGraphCursor(pHandle, "LineGraph", 2, eBeg, CURSOR_HEIGHT);
+    SetGraphCursor(pHandle, "LineGraph", 3, eEnd, CURSOR_HEIGHT);
+    // The grey background hides whatever was drawn before, so drop it rather than let the
+    // graph collect a pair of rectangles with every Get.
+    DeleteGraphPlot(pHandle, "LineGraph", -1, VAL_DELAYED_DRAW);
+    PlotRectangle(pHandle, "LineGraph", 0.0, 0.0, ccdmaxpixel, 1.0, BACKGROUND_GREY,
+                  BACKGROUND_GREY);
+    DrawBar(int(tVal) - int(tTol), int(tVal) + int(tTol), 0.0, 0.25, TEACH_GREEN);
+}
+
 void PlotVIDEOBarGraph()
 {
-    const uint16_t evaluated = EvaluatedPosition();
+    const uint16_t evaluated = EvaluatedPosition(eMode, Ledge, Redge);
     ShowIndicators();
-    if (ccdtype != RESTRICTED_SENSOR)
-        pixE = ccdmaxpixel;
+    FitPixelRangeToSensor();
     SetAxisScalingMode(pHandle, "LineGraph", VAL_XAXIS, VAL_MANUAL, 1.0, pixE);
     SetGraphCursor(pHandle, "LineGraph", 2, eBeg, CURSOR_HEIGHT);
     SetGraphCursor(pHandle, "LineGraph", 3, eEnd, CURSOR_HEIGHT);
     DeleteGraphPlot(pHandle, "LineGraph", -1, VAL_DELAYED_DRAW);
 
-    const int p = Clamped(evaluated);
+    const int p = ClampedPosition(evaluated, pixB, pixE, ccdmaxpixel);
     SetGraphCursor(pHandle, "LineGraph", 1, p, CURSOR_HEIGHT);
 
     if (edcnt == 1 && mvstart < mvend) {

@@ -1,8 +1,17 @@
 #pragma once
 
+// The line graph: the CCD line as a bar graph with the edges, the evaluated position, the
+// teach window and the evaluation window's cursors. All its drawing is here.
+
 namespace dazov {
 
-// Redraws the line graph (edges, teach windows, cursors) and the measurement indicators.
+constexpr int TEACH_GREEN = 0x00FF00;
+
+// The graph before any sensor was heard: the teach window and the cursors at their start.
+void DrawInitialLineGraph();
+// The graph as the parameter set describes it: grey line, teach window, window cursors.
+void DrawParameterLineGraph();
+// Redraws the graph from the latest measurement, and the measurement indicators.
 void PlotVIDEOBarGraph();
 
 int CC_NEDITEdgeLeft(int panel, int control, int event, void *callbackData, int eventData1,

@@ -1,17 +1,27 @@
 #include "monitor/RunLoop.h"
 
-#include "app/AppState.h"
-#include "app/StatusLine.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "link/Status.h"
+#include "link/Waits.h"
 #include "monitor/LineGraph.h"
 #include "monitor/Measurement.h"
 #include "monitor/StripChart.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
 #include "params/Transfer.h"
+#include "serial/EventPump.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
+
+int stop_flag = 1;
+
+void StopLoops()
+{
+    stop_flag = 1;
+}
 
 void DimLoopLockedControls(int dimmed)
 {
@@ -21,14 +31,9 @@ void DimLoopLockedControls(int dimmed)
 
 static void WriteRunRequest()
 {
-    FlushInQ(com);
-    FlushOutQ(com);
     CopyVarsToPP();
-    order = ORD_RUN;
-    FillTxBuf(order, pp);
-    rx_flag = 0;
     tstart = Timer();
-    nBytesW = ComWrt(com, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
+    SendCommand(com, ORD_RUN);
 }
 
 void PushRUN()
@@ -64,10 +69,7 @@ void PushRUN()
         ProcessSystemEventsFor(TIMEOUT - tdiff);
     } while (stop_flag == 0);
 
-    rx_flag = 0;
-    FlushInQ(com);
-    FlushOutQ(com);
-    graphrefresh = 0;
+    DropPendingReply();
     DimLoopLockedControls(0);
 }
 
@@ -81,7 +83,7 @@ int CC_BTNRun(int, int, int event, void *, int, int)
 int CC_BTNStop(int, int, int event, void *, int, int)
 {
     if (event == EVENT_LEFT_CLICK) {
-        stop_flag = 1;
+        StopLoops();
         DimLoopLockedControls(0);
     }
     return 0;

@@ -2,6 +2,12 @@
 
 namespace dazov {
 
+// 0 while a loop runs, 1 otherwise. Written by monitor; other folders end a loop with
+// StopLoops.
+extern int stop_flag;
+
+// Asks the running loop to end at the end of its pass.
+void StopLoops();
 // Polls measurement frames one after the other until stop_flag is set.
 void PushRUN();
 // The three main-panel controls that are dimmed while a loop runs (never Stop).

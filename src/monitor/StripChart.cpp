@@ -1,9 +1,10 @@
 #include "monitor/StripChart.h"
 
-#include "app/AppState.h"
 #include "link/Identification.h"
-#include "monitor/ArrayOps.h"
 #include "monitor/Measurement.h"
+#include "monitor/StripZoom.h"
+#include "params/ArrayOps.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "ui/UserInterface.h"
 
@@ -45,31 +46,11 @@ void PlotRAWGraph()
     int lo = int(tVal) - int(tTol);
     const int mid = tVal;
 
-    // Zoom around the set-point, widened to keep the measured value in view.
-    int low, high;
-    if (tTol < 10) {
-        low = int(tVal) - 40;
-        high = int(tVal) + 40;
-        if (Mvalue > high)
-            high = Mvalue + 20;
-        if (Mvalue < low)
-            low = Mvalue - 20;
-    } else {
-        low = int(tVal) - 4 * int(tTol);
-        high = int(tVal) + 4 * int(tTol);
-        if (Mvalue > high)
-            high = Mvalue + 50;
-        if (Mvalue < low)
-            low = Mvalue - 50;
-    }
+    const ValueRange zoomed = StripZoomRange(tVal, tTol, Mvalue);
     if (hi > LINE_TOP)
         hi = LINE_TOP;
     if (lo < 1)
         lo = 1;
-    if (high > LINE_TOP)
-        high = LINE_TOP;
-    if (low < 1)
-        low = 1;
 
     arrayNORM[NEWEST] = hi;
     arrayNORM[NEWEST + 1] = lo;
@@ -85,7 +66,8 @@ void PlotRAWGraph()
     if (zoom == 0)
         SetAxisScalingMode(pHandle, "StripChart", VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, ccdmaxpixel);
     else
-        SetAxisScalingMode(pHandle, "StripChart", VAL_LEFT_YAXIS, VAL_MANUAL, low, high);
+        SetAxisScalingMode(pHandle, "StripChart", VAL_LEFT_YAXIS, VAL_MANUAL, zoomed.low,
+                           zoomed.high);
     for (int trace = 0; trace < STRIP_TRACES; ++trace)
         SetTraceAttribute(pHandle, "StripChart", trace + 1, ATTR_TRACE_COLOR, traceColors[trace]);
     SetCtrlAttribute(pHandle, "StripChart", ATTR_NUM_TRACES, STRIP_TRACES);

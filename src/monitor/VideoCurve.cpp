@@ -1,11 +1,13 @@
 #include "monitor/VideoCurve.h"
 
-#include "app/AppState.h"
 #include "link/Identification.h"
-#include "monitor/VideoArrays.h"
+#include "params/Panels.h"
+#include "params/VideoArrays.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
+
+uint16_t adcbuf[VIDEO_SAMPLES];
 
 constexpr int CURVE_COLOR = VAL_RED;
 constexpr int THRESHOLD_COLOR = VAL_DK_GREEN;
@@ -29,8 +31,7 @@ int CC_NUMVideoThreshold(int panel, int control, int event, void *, int, int)
         return 0;
     uint16_t threshold = 0;
     GetCtrlVal(panel, control, &threshold);
-    for (uint16_t &value : thdArray)
-        value = threshold;
+    FillThreshold(threshold);
     PlotVIDEOCurve(adcbuf, VideoPositions());
     return 0;
 }

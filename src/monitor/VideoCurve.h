@@ -1,8 +1,13 @@
 #pragma once
 
+#include "params/VideoArrays.h"
+
 #include <cstdint>
 
 namespace dazov {
+
+// The latest video line, 0..1023 per sample. Written by monitor's video reads.
+extern uint16_t adcbuf[VIDEO_SAMPLES];
 
 void PlotVIDEOCurve(const uint16_t *samples, const double *positions);
 // xSArray for the 1280-pixel sensor with its restricted window, xArray otherwise.

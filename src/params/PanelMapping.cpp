@@ -1,18 +1,23 @@
 #include "params/PanelMapping.h"
 
-#include "app/AppState.h"
 #include "link/Identification.h"
-#include "monitor/ArrayOps.h"
-#include "monitor/VideoArrays.h"
-#include "monitor/VideoCurve.h"
+#include "params/ArrayOps.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/ParameterLimits.h"
+#include "params/VideoArrays.h"
 #include "params/WordConversion.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
 
-constexpr int BACKGROUND_GREY = 0xA0A0A0;
-constexpr int TEACH_GREEN = VAL_GREEN;
+static ParameterViewRedraw redrawParameterView;
+
+void SetParameterViewRedraw(ParameterViewRedraw redraw)
+{
+    redrawParameterView = redraw;
+}
 
 static const char *Para11Control()
 {
@@ -62,40 +67,10 @@ void GetPanelValues()
 
 static void LimitParameters()
 {
-    if (power > 1000)
-        power = 500;
-    if (rs232Mode > 1)
-        rs232Mode = 0;
-    if (vThd > 950)
-        vThd = 950;
-    if (vThd < 50)
-        vThd = 50;
-    if (anaMode > 5)
-        anaMode = 0;
-    if (polarity > 1)
-        polarity = 1;
-    if (eMode > 3)
-        eMode = 4;
-    if (eBeg > ccdmaxpixel)
-        eBeg = 1;
-    if (eEnd > ccdmaxpixel)
-        eEnd = ccdmaxpixel;
-    if (eEnd == 0)
-        eEnd = 1;
-    if (tVal > 1024)
-        tVal = 512;
-    if (tTol > 512)
-        tTol = 128;
-    if (eHardware > 3)
-        eHardware = 3;
-    if (slope > 64000)
-        slope = 64000;
-    if (intersect > 20000)
-        intersect = 20000;
-    if (pixB > ccdmaxpixel)
-        pixB = 1;
-    if (pixE > ccdmaxpixel)
-        pixE = ccdmaxpixel;
+    uint16_t words[PNUM];
+    CopyVarsToWords(words);
+    LimitParameterWords(words, ccdmaxpixel);
+    CopyWordsToVars(words);
 }
 
 static void ShowParameters()
@@ -124,35 +99,18 @@ void SetPanelValues()
     LimitParameters();
     ShowParameters();
 
-    for (uint16_t &value : thdArray)
-        value = vThd;
-
+    FillThreshold(vThd);
     if (ccdtype == RESTRICTED_SENSOR) {
         pix1 = para15;
         pix2 = para16;
         SetCtrlVal(pPopup, "NEDITPixBeg", pix1);
         SetCtrlVal(pPopup, "NEDITPixEnd", pix2);
         ShiftRestrictedPositions();
-        PlotVIDEOCurve(adcbuf, xSArray);
         if (pix2 == 0)
             pix2 = 1024;
-        SetAxisScalingMode(pHandle, "LineGraph", VAL_XAXIS, VAL_MANUAL, 1.0, pix2);
-    } else {
-        PlotVIDEOCurve(adcbuf, xArray);
-        SetAxisScalingMode(pHandle, "LineGraph", VAL_XAXIS, VAL_MANUAL, 1.0, ccdmaxpixel);
     }
-
-    SetGraphCursor(pHandle, "LineGraph", 2, eBeg, 0.75);
-    SetGraphCursor(pHandle, "LineGraph", 3, eEnd, 0.75);
-
-    // The grey background hides whatever was drawn before, so drop it rather than let the
-    // graph collect a pair of rectangles with every Get.
-    DeleteGraphPlot(pHandle, "LineGraph", -1, VAL_DELAYED_DRAW);
-    PlotRectangle(pHandle, "LineGraph", 0.0, 0.0, ccdmaxpixel, 1.0, BACKGROUND_GREY,
-                  BACKGROUND_GREY);
-    const int left = int(tVal) - int(tTol);
-    const int right = int(tVal) + int(tTol);
-    PlotRectangle(pHandle, "LineGraph", left, 0.0, right, 0.25, TEACH_GREEN, TEACH_GREEN);
+    if (redrawParameterView)
+        redrawParameterView();
 }
 
 } // namespace dazov

@@ -1,9 +1,10 @@
 #include "params/ParamFile.h"
 
-#include "app/AppState.h"
-#include "app/StatusLine.h"
 #include "link/Frame.h"
+#include "link/Status.h"
+#include "params/Packet.h"
 #include "params/PanelMapping.h"
+#include "params/Panels.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"
 

@@ -1,5 +1,7 @@
 #include "params/ParamVars.h"
 
+#include "link/Identification.h"
+
 namespace dazov {
 
 uint16_t power;
@@ -23,5 +25,11 @@ uint16_t pix1;
 uint16_t pix2;
 uint16_t para15;
 uint16_t para16;
+
+void FitPixelRangeToSensor()
+{
+    if (ccdtype != RESTRICTED_SENSOR)
+        pixE = ccdmaxpixel;
+}
 
 } // namespace dazov

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sixteen parameter words, one variable each, in packet order, and the restricted
-// pixel window of the 1280-pixel sensor.
+// pixel window of the 1280-pixel sensor. Written by params; also by monitor (tVal and tTol
+// of each measurement) and app (start values, the pixel limits of an identified sensor).
 
 #include <cstdint>
 
@@ -28,5 +29,9 @@ extern uint16_t pix1;
 extern uint16_t pix2;
 extern uint16_t para15;
 extern uint16_t para16;
+
+// The last pixel follows the sensor's pixel count, except on the sensor with a restricted
+// window, which has its own.
+void FitPixelRangeToSensor();
 
 } // namespace dazov

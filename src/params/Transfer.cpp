@@ -1,12 +1,12 @@
 #include "params/Transfer.h"
 
-#include "app/AppState.h"
-#include "app/StatusLine.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "link/Status.h"
 #include "link/Waits.h"
+#include "params/Packet.h"
 #include "params/PanelMapping.h"
+#include "params/Panels.h"
 #include "params/ParamFile.h"
 
 namespace dazov {
@@ -93,12 +93,10 @@ int CC_BTNSend(int, int, int event, void *, int, int)
         return 0;
     }
     sync = 0x55;
-    order = target == EEPROM ? ORD_SEND_EEPROM : ORD_SEND_RAM;
     GetPanelValues();
     CopyVarsToPP();
-    FillTxBuf(order, pp);
-    nBytesW = ComWrt(com, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
-    if (nBytesW == FRAME_LEN)
+    // The sensor does not answer a Send, so there is no reply to make room for.
+    if (WriteFrame(com, target == EEPROM ? ORD_SEND_EEPROM : ORD_SEND_RAM) == FRAME_LEN)
         ShowStatus("Line Ok!");
     return 0;
 }

@@ -8,6 +8,7 @@ constexpr int RAM = 1;
 constexpr int EEPROM = 2;
 constexpr int DATFILE = 3;
 
+// Written by params; app and monitor set RAM through SelectRamTarget.
 extern int target;
 extern char file_name[MAX_PATHNAME_LEN];
 

@@ -1,4 +1,4 @@
-#include "link/SerialLine.h"
+#include "serial/SerialLine.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "link/PosixPort.h"
+#include "serial/PosixPort.h"
 
 #include <QCoreApplication>
 

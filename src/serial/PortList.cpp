@@ -1,5 +1,5 @@
-#include "link/PortOrder.h"
-#include "link/SerialLine.h"
+#include "serial/PortOrder.h"
+#include "serial/SerialLine.h"
 
 #include <QSerialPortInfo>
 

@@ -1,4 +1,4 @@
-#include "link/PortOrder.h"
+#include "serial/PortOrder.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // One open serial port as the POSIX serial line keeps it: the descriptor, the input queue
 // the layer fills itself, and the receive notification.
 
-#include "link/SerialLine.h"
+#include "serial/SerialLine.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,20 +1,15 @@
-// The application object, the event loop and the re-entrant event pump.
+// The application object and the event loop.
 
 #include "ui/UserInterface.h"
 
 #include "ui/TextCopy.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace dazov {
@@ -23,10 +18,8 @@ namespace {
 
 struct LoopState
 {
-    std::vector<QEventLoop *> loops;             // running RunUserInterface calls
-    std::vector<std::unique_ptr<QTimer>> guards; // one wake-up timer per pump depth
-    int pumpDepth = 0;
-    bool quitPending = false; // QuitUserInterface before RunUserInterface
+    std::vector<QEventLoop *> loops; // running RunUserInterface calls
+    bool quitPending = false;        // QuitUserInterface before RunUserInterface
     int quitCode = 0;
 };
 
@@ -96,42 +89,6 @@ int QuitUserInterface(int returnCode)
     }
     // The loop returns once control is back in it, i.e. after every callback has returned.
     state.loops.back()->exit(returnCode);
-    return 0;
-}
-
-int ProcessSystemEvents()
-{
-    return ProcessSystemEventsFor(0.001);
-}
-
-int ProcessSystemEventsFor(double maxWaitSeconds)
-{
-    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    if (!QCoreApplication::instance() || !dispatcher)
-        return 0;
-    if (dispatcher->processEvents(QEventLoop::AllEvents))
-        return 0;
-    // Nothing was pending: block until the next event or the guard timer. A coarse timer
-    // may fire late enough to miss a time limit, hence a precise one.
-    auto &state = L();
-    const int depth = state.pumpDepth;
-    if (static_cast<int>(state.guards.size()) <= depth) {
-        auto timer = std::make_unique<QTimer>();
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        state.guards.push_back(std::move(timer));
-    }
-    QTimer *guard = state.guards[depth].get();
-    constexpr double longestGuardMs = 24.0 * 3600.0 * 1000.0;
-    double guardMs = std::ceil(maxWaitSeconds * 1000.0);
-    if (!(guardMs >= 1.0)) // also a limit that is not a number
-        guardMs = 1.0;
-    guardMs = std::min(guardMs, longestGuardMs);
-    ++state.pumpDepth;
-    guard->start(static_cast<int>(guardMs));
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
-    guard->stop();
-    --state.pumpDepth;
     return 0;
 }
 

@@ -25,15 +25,15 @@ enum {
     ATTR_VISIBLE,
     ATTR_LEFT,
     ATTR_TOP,
-    ATTR_FRAME_COLOR,    // decoration background
+    ATTR_FRAME_COLOR, // decoration background
     ATTR_TEXT_BGCOLOR,
     ATTR_TEXT_COLOR,
     ATTR_TEXT_POINT_SIZE,
-    ATTR_TEXT_FONT,      // string value
-    ATTR_NUM_TRACES,     // strip chart
+    ATTR_TEXT_FONT,  // string value
+    ATTR_NUM_TRACES, // strip chart
     ATTR_POINTS_PER_SCREEN,
-    ATTR_SCROLL_MODE,    // strip chart, VAL_CONTINUOUS or VAL_SWEEP
-    ATTR_TRACE_COLOR,    // SetTraceAttribute
+    ATTR_SCROLL_MODE, // strip chart, VAL_CONTINUOUS or VAL_SWEEP
+    ATTR_TRACE_COLOR, // SetTraceAttribute
 };
 
 enum { VAL_CONTINUOUS = 1, VAL_SWEEP = 2 };
@@ -45,8 +45,14 @@ enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SE
 enum { CTRL_TEXT_MSG = 1 };
 
 // Error results (negative).
-enum { UIE_INVALID_PANEL = -1, UIE_INVALID_CONTROL = -2, UIE_BAD_FILE = -3, UIE_NO_RESOURCE = -4,
-       UIE_BAD_VALUE = -5, UIE_NOT_SUPPORTED = -6 };
+enum {
+    UIE_INVALID_PANEL = -1,
+    UIE_INVALID_CONTROL = -2,
+    UIE_BAD_FILE = -3,
+    UIE_NO_RESOURCE = -4,
+    UIE_BAD_VALUE = -5,
+    UIE_NOT_SUPPORTED = -6
+};
 
 constexpr int VAL_WHITE = 0xFFFFFF;
 constexpr int VAL_BLACK = 0x000000;
@@ -60,14 +66,18 @@ constexpr int VAL_BLUE_HEADER = 0x0080FF;
 // callback received.
 struct Ctrl
 {
-    Ctrl(const char *name) : name(name) {}
-    Ctrl(int id) : id(id) {}
+    Ctrl(const char *name)
+        : name(name)
+    {}
+    Ctrl(int id)
+        : id(id)
+    {}
     const char *name = nullptr;
     int id = -1;
 };
 
-using CtrlCallback = int (*)(int panel, int control, int event, void *callbackData,
-                             int eventData1, int eventData2);
+using CtrlCallback = int (*)(int panel, int control, int event, void *callbackData, int eventData1,
+                             int eventData2);
 using PanelCallback = int (*)(int panel, int event, void *callbackData, int eventData1,
                               int eventData2);
 
@@ -84,15 +94,9 @@ int DisplayPanel(int panel);
 int HidePanel(int panel);
 int DiscardPanel(int panel);
 
-// Event loop and re-entrant event pump.
+// Event loop (the re-entrant pump is serial/EventPump.h).
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
-// Runs every pending event once; when none is pending, waits up to about a millisecond for
-// one, so that waiting loops do not spin.
-int ProcessSystemEvents();
-// The same for a wait whose only way out besides an event is a time limit: when nothing is
-// pending it blocks for the next event, or at most maxWaitSeconds.
-int ProcessSystemEventsFor(double maxWaitSeconds);
 
 // Values. The value's type follows the control; integers, doubles and text are converted.
 int SetCtrlVal(int panel, Ctrl ctrl, int value);
@@ -121,10 +125,9 @@ int GetTextBoxLine(int panel, Ctrl ctrl, int line, char *text, int size);
 
 // Modal file dialog; the path goes to pathOut (MAX_PATHNAME_LEN bytes). Returns one of
 // VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED.
-int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
-                    const char *filter, const char *title, int buttonLabel,
-                    int restrictDirectory, int restrictExtension, int allowCancel,
-                    int allowMakeDirectory, char *pathOut);
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName, const char *filter,
+                    const char *title, int buttonLabel, int restrictDirectory,
+                    int restrictExtension, int allowCancel, int allowMakeDirectory, char *pathOut);
 using FileSelectFunction = int (*)(const char *defaultDirectory, const char *defaultFileName,
                                    const char *filter, const char *title, int buttonLabel,
                                    char *pathOut);
@@ -135,8 +138,8 @@ void SetFileSelectFunction(FileSelectFunction function);
 int SetAxisScalingMode(int panel, Ctrl graph, int axis, int mode, double min, double max);
 int PlotXY(int panel, Ctrl graph, const double *x, const double *y, int count, int color);
 int PlotXY(int panel, Ctrl graph, const double *x, const uint16_t *y, int count, int color);
-int PlotRectangle(int panel, Ctrl graph, double x1, double y1, double x2, double y2,
-                  int frameColor, int fillColor);
+int PlotRectangle(int panel, Ctrl graph, double x1, double y1, double x2, double y2, int frameColor,
+                  int fillColor);
 int DeleteGraphPlot(int panel, Ctrl graph, int plotHandle, int refresh);
 int SetGraphCursor(int panel, Ctrl graph, int cursor, double x, double y);
 int GetGraphCursor(int panel, Ctrl graph, int cursor, double *x, double *y);

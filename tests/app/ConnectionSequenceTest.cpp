@@ -1,13 +1,15 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
 #include "link/Waits.h"
+#include "monitor/RunLoop.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
 #include "params/Transfer.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 #include <QComboBox>

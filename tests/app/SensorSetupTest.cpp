@@ -1,13 +1,16 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
+#include "app/SensorSetup.h"
 #include "app/Startup.h"
 #include "link/Connection.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
-#include "monitor/VideoArrays.h"
+#include "monitor/RunLoop.h"
+#include "monitor/VideoCurve.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/VideoArrays.h"
+#include "serial/SerialLine.h"
 #include "ui/GraphControl.h"
 #include "ui/QtPanels.h"
 #include "ui/StripChartControl.h"
@@ -21,7 +24,7 @@ using namespace dazov;
 
 namespace {
 
-using IdentificationTest = ProgramTest;
+using SensorSetupTest = ProgramTest;
 
 std::string TextBoxLine(int line)
 {
@@ -50,7 +53,7 @@ const char *const keep = nullptr; // the description stays as it was
 
 } // namespace
 
-TEST_F(IdentificationTest, EverySensorTypeGetsItsDescriptionControlsAndLimits)
+TEST_F(SensorSetupTest, EverySensorTypeGetsItsDescriptionControlsAndLimits)
 {
     const struct
     {
@@ -105,7 +108,7 @@ TEST_F(IdentificationTest, EverySensorTypeGetsItsDescriptionControlsAndLimits)
         para16 = 900;
         ccdmaxpixel = 1024;
 
-        ASSERT_EQ(GetHARDWAREInfo(), 1);
+        ASSERT_EQ(IdentifySensor(), 1);
         EXPECT_EQ(TextBoxLine(0), c.line0 ? c.line0 : "before 0");
         EXPECT_EQ(TextBoxLine(1), c.line1 ? c.line1 : "before 1");
         EXPECT_EQ(Visible(pPopup, "SetPara11"), c.para11 == 1);
@@ -125,7 +128,7 @@ TEST_F(IdentificationTest, EverySensorTypeGetsItsDescriptionControlsAndLimits)
     }
 }
 
-TEST_F(IdentificationTest, RestrictedSensorShiftsByThePreviousFirstPixel)
+TEST_F(SensorSetupTest, RestrictedSensorShiftsByThePreviousFirstPixel)
 {
     const struct
     {
@@ -136,13 +139,13 @@ TEST_F(IdentificationTest, RestrictedSensorShiftsByThePreviousFirstPixel)
     for (const auto &c : cases) {
         pixB = c.pixB;
         std::fill(std::begin(xSArray), std::end(xSArray), -1.0);
-        ASSERT_EQ(GetHARDWAREInfo(), 1);
+        ASSERT_EQ(IdentifySensor(), 1);
         for (int i = 0; i < VIDEO_SAMPLES; ++i)
             ASSERT_EQ(xSArray[i], i < c.shift ? 0.0 : 5.0 * (i - c.shift)) << c.pixB << " " << i;
     }
 }
 
-TEST_F(IdentificationTest, WrongOrderWordTakesTheWordsButNothingElse)
+TEST_F(SensorSetupTest, WrongOrderWordTakesTheWordsButNothingElse)
 {
     StartProgram({"--hw-order", "11", "--type", "104"});
     EXPECT_TRUE(Contains(statusHistory(), "Error reading HARDWARE-info!"));
@@ -152,7 +155,7 @@ TEST_F(IdentificationTest, WrongOrderWordTakesTheWordsButNothingElse)
     EXPECT_NE(TextBoxLine(0), "CCD-SENSOR:1536 pixel; 63.5µm pixel-pitch;");
 }
 
-TEST_F(IdentificationTest, BoardTypesDimTheAnalogOutput)
+TEST_F(SensorSetupTest, BoardTypesDimTheAnalogOutput)
 {
     SimulatedSensor withAnalogOutput({"--board", "100"});
     sensor = std::make_unique<SimulatedSensor>(std::vector<std::string>{"--board", "400"});
@@ -172,7 +175,7 @@ TEST_F(IdentificationTest, BoardTypesDimTheAnalogOutput)
     EXPECT_TRUE(Dimmed(pHandle, "SetRs232Mode"));
 }
 
-TEST_F(IdentificationTest, FirmwareTextPerBoardType)
+TEST_F(SensorSetupTest, FirmwareTextPerBoardType)
 {
     const struct
     {
@@ -191,14 +194,14 @@ TEST_F(IdentificationTest, FirmwareTextPerBoardType)
     }
 }
 
-TEST_F(IdentificationTest, OversizedFirmwareReplyShowsNoTextAndNoError)
+TEST_F(SensorSetupTest, OversizedFirmwareReplyShowsNoTextAndNoError)
 {
     StartProgram({"--version-bytes", "80"});
     EXPECT_EQ(statusText(), "Parameter-frame received! - Line Ok!");
     EXPECT_FALSE(Contains(statusHistory(), "Error reading firmware-info!"));
 }
 
-TEST_F(IdentificationTest, ShortFirmwareReplyTimesOut)
+TEST_F(SensorSetupTest, ShortFirmwareReplyTimesOut)
 {
     sensor = std::make_unique<SimulatedSensor>(std::vector<std::string>{"--short-blocks", "40"});
     SetPortList({sensor->device()});

@@ -1,10 +1,12 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "link/Status.h"
+#include "monitor/RunLoop.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 
 #include <QTimer>

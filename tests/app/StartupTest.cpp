@@ -1,11 +1,13 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
-#include "monitor/VideoArrays.h"
+#include "monitor/RunLoop.h"
+#include "monitor/VideoCurve.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
+#include "params/VideoArrays.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
 

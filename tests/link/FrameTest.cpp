@@ -1,5 +1,6 @@
 #include "link/Frame.h"
 #include "HexBytes.h"
+#include "params/Packet.h"
 #include "params/ParamVars.h"
 
 #include <gtest/gtest.h>

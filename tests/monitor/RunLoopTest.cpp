@@ -1,11 +1,13 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
 #include "monitor/Measurement.h"
+#include "monitor/RunLoop.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
 #include "params/Transfer.h"
+#include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
 

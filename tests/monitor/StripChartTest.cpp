@@ -1,10 +1,11 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "link/Identification.h"
 #include "monitor/Measurement.h"
+#include "monitor/RunLoop.h"
 #include "monitor/StripChart.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "ui/QtPanels.h"
 #include "ui/StripChartControl.h"

@@ -1,4 +1,4 @@
-#include "monitor/ArrayOps.h"
+#include "params/ArrayOps.h"
 
 #include <gtest/gtest.h>
 #include <vector>

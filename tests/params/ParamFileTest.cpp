@@ -1,7 +1,9 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "app/StatusLine.h"
+#include "link/Status.h"
+#include "monitor/RunLoop.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"

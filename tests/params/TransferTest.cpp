@@ -1,12 +1,14 @@
 #include "HexBytes.h"
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "monitor/RunLoop.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
+#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
 using namespace dazov;

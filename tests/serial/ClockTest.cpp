@@ -1,10 +1,10 @@
-#include "link/SerialLine.h"
+#include "serial/SerialLine.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
 namespace {
 
 TEST(Clock, DelayWaitsWithoutPumpingEvents)
@@ -22,4 +22,4 @@ TEST(Clock, DelayWaitsWithoutPumpingEvents)
 }
 
 } // namespace
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

@@ -1,14 +1,16 @@
 #include "EventPump.h"
 #include "OpenPortFixture.h"
 
-#include "link/PosixPort.h"
+#include "serial/PosixPort.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
+
+using namespace dazov::testsupport;
 namespace {
 
 constexpr int notifyCount = 36;
@@ -205,4 +207,4 @@ TEST_F(Notification, PeerHangUpNeitherSpinsNorCloses)
 }
 
 } // namespace
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

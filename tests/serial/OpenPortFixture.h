@@ -4,11 +4,23 @@
 
 #include "PseudoTerminal.h"
 
-#include "link/SerialLine.h"
+#include "serial/SerialLine.h"
 
 #include <gtest/gtest.h>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
+
+// Polls the input queue without pumping events; true once count bytes wait.
+inline bool InQLenReaches(int port, int count, double timeLimit)
+{
+    const double deadline = Timer() + timeLimit;
+    while (GetInQLen(port) < count) {
+        if (Timer() >= deadline)
+            return false;
+        Delay(0.001);
+    }
+    return true;
+}
 
 class OpenPortFixture : public ::testing::Test
 {
@@ -28,4 +40,4 @@ protected:
     PseudoTerminal pty;
 };
 
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

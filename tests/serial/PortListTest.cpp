@@ -1,9 +1,9 @@
-#include "link/PortOrder.h"
-#include "link/SerialLine.h"
+#include "serial/PortOrder.h"
+#include "serial/SerialLine.h"
 
 #include <gtest/gtest.h>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
 namespace {
 
 struct OrderCase
@@ -72,4 +72,4 @@ TEST(PortList, UnknownDeviceHasNoDescription)
 }
 
 } // namespace
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

@@ -1,6 +1,6 @@
 #include "PseudoTerminal.h"
 
-#include "link/SerialLine.h"
+#include "serial/SerialLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
 
 namespace {
 
@@ -110,4 +110,4 @@ void PseudoTerminal::hangUp()
     m_master = -1;
 }
 
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

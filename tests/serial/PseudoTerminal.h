@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
 
 class PseudoTerminal
 {
@@ -34,4 +34,4 @@ private:
     std::string m_slavePath;
 };
 
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace dazov::linktest {
+namespace dazov::serialtest {
+
+using namespace dazov::testsupport;
 namespace {
 
 std::string Pattern(std::size_t size)
@@ -110,4 +112,4 @@ TEST_F(Queues, ComWrtReturnsThePartialCountWhenTheTimeLimitPasses)
 }
 
 } // namespace
-} // namespace dazov::linktest
+} // namespace dazov::serialtest

@@ -1,28 +1,14 @@
 #include "EventPump.h"
 
-#include "link/SerialLine.h"
+#include "serial/EventPump.h"
+#include "serial/SerialLine.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
+#include <algorithm>
 #include <ctime>
 
-namespace dazov::linktest {
+namespace dazov::testsupport {
 
 namespace {
-
-class GuardTimer
-{
-public:
-    GuardTimer()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.start(1);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 double ProcessCpuSeconds()
 {
@@ -40,12 +26,14 @@ void PumpEventsFor(double seconds)
 
 bool PumpEventsUntil(const std::function<bool()> &done, double timeLimit)
 {
-    const GuardTimer guard;
     const double deadline = Timer() + timeLimit;
     while (!done()) {
-        if (Timer() >= deadline)
+        const double left = deadline - Timer();
+        if (left <= 0)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Short slices: done() may turn true without an event (a flag set by a callback
+        // that itself ran inside a nested pump).
+        ProcessSystemEventsFor(std::min(left, 0.01));
     }
     return true;
 }
@@ -58,15 +46,4 @@ double CpuShareWhilePumping(double seconds)
     return (ProcessCpuSeconds() - cpuStart) / (Timer() - wallStart);
 }
 
-bool InQLenReaches(int port, int count, double timeLimit)
-{
-    const double deadline = Timer() + timeLimit;
-    while (GetInQLen(port) < count) {
-        if (Timer() >= deadline)
-            return false;
-        Delay(0.001);
-    }
-    return true;
-}
-
-} // namespace dazov::linktest
+} // namespace dazov::testsupport

@@ -1,10 +1,14 @@
 #include "ProgramFixture.h"
 
-#include "app/AppState.h"
+#include "EventPump.h"
+
 #include "app/Startup.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
-#include "link/SerialLine.h"
+#include "link/Status.h"
+#include "monitor/RunLoop.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
 
@@ -75,20 +79,12 @@ void ProgramTest::clearStatusHistory()
 
 void ProgramTest::pumpFor(double seconds)
 {
-    const double end = Timer() + seconds;
-    while (Timer() < end)
-        ProcessSystemEvents();
+    testsupport::PumpEventsFor(seconds);
 }
 
 bool ProgramTest::pumpUntil(const std::function<bool()> &done, double timeout)
 {
-    const double end = Timer() + timeout;
-    while (!done()) {
-        if (Timer() > end)
-            return false;
-        ProcessSystemEvents();
-    }
-    return true;
+    return testsupport::PumpEventsUntil(done, timeout);
 }
 
 QWidget *ProgramTest::widget(int panel, const char *name)

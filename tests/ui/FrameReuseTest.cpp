@@ -1,24 +1,16 @@
-// What a measurement frame costs: the run loop redraws the line graph, the indicators and
-// the strip chart thousands of times a second. No replot and no reallocation per frame.
+// The run loop redraws the line graph, the indicators and the strip chart with every
+// measurement: no replot and no reallocation per frame. What a frame costs in time is
+// bench/draw-bench's business.
 
 #include "UiTestSupport.h"
 
 #include "ui/GraphControl.h"
 #include "ui/StripChartControl.h"
 
-#include <chrono>
-
 using namespace dazov;
 using namespace uitest;
 
 namespace {
-
-// Optimised builds take 5-20 us a frame; sanitizer and debug builds ten times more.
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-constexpr double FrameBudgetUs = 3000;
-#else
-constexpr double FrameBudgetUs = 250;
-#endif
 
 class Frames : public PanelsTest
 {
@@ -49,7 +41,7 @@ protected:
     double history[5] = {1, 2, 3, 4, 5};
 };
 
-TEST_F(Frames, AFrameCostsMicrosecondsAndReplotsNothing)
+TEST_F(Frames, AFrameReplotsNothingAndReusesItsItems)
 {
     for (int i = 0; i < 200; ++i)
         Frame(i); // steady state
@@ -61,23 +53,15 @@ TEST_F(Frames, AFrameCostsMicrosecondsAndReplotsNothing)
     const auto *stripData = &*strip->graph(0)->data()->constBegin();
     const int items = graph->itemCount();
 
-    const int frames = 5000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
+    for (int i = 0; i < 500; ++i)
         Frame(i);
-    const double us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count() /
-        frames;
 
-    EXPECT_LT(us, FrameBudgetUs) << us << " us per frame";
     EXPECT_EQ(graph->replotCount(), graphReplots);
     EXPECT_EQ(strip->replotCount(), stripReplots);
     EXPECT_EQ(graph->itemCount(), items);                          // items reused
     EXPECT_EQ(&*strip->graph(0)->data()->constBegin(), stripData); // data not reallocated
     EXPECT_EQ(strip->tracePoints(1).size(), 101);
     EXPECT_EQ(graph->rectangleCount(), 3);
-    RecordProperty("microseconds_per_frame", std::to_string(us));
 }
 
 TEST_F(Frames, CurvesReuseTheirData)

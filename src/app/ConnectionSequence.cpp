@@ -1,0 +1,61 @@
+#include "app/Startup.h"
+
+#include "app/SensorSetup.h"
+#include "link/Connection.h"
+#include "link/Identification.h"
+#include "link/LinkState.h"
+#include "link/Status.h"
+#include "monitor/RunLoop.h"
+#include "params/Packet.h"
+#include "params/Transfer.h"
+#include "serial/SerialLine.h"
+#include "ui/UserInterface.h"
+
+namespace dazov {
+
+constexpr double SEQUENCE_PAUSE = 0.1;
+
+static void IdentifyAndLoad()
+{
+    Delay(SEQUENCE_PAUSE);
+    ret = IdentifySensor();
+    if (ret == 0) {
+        SetSzStatus("Error reading HARDWARE-info!");
+        ShowSzStatus();
+    }
+    Delay(SEQUENCE_PAUSE);
+    // The radio buttons must keep telling the truth about where Get and Send go.
+    SelectRamTarget();
+    PushGET(RAM);
+    Delay(SEQUENCE_PAUSE);
+    ret = GetVERSIONInfo();
+    if (ret < 72)
+        SetSzStatus("Error reading firmware-info!");
+}
+
+void InitRS232(int port)
+{
+    ret = OpenSensorPort(port);
+    if (ret >= 0) {
+        // The echo carries the parameter set, as every frame does.
+        CopyVarsToPP();
+        ret = CheckComLine(port);
+        if (ret == 1)
+            IdentifyAndLoad();
+    }
+    ShowSzStatus();
+}
+
+int CC_DropDCom(int panel, int control, int event, void *, int, int)
+{
+    if (event != EVENT_COMMIT && event != EVENT_VAL_CHANGED)
+        return 0;
+    StopLoops();
+    CloseCom(com);
+    GetCtrlVal(panel, control, &com);
+    ShowStatus("Init COM-Port ...");
+    InitRS232(com);
+    return 0;
+}
+
+} // namespace dazov
