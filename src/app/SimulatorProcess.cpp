@@ -1,13 +1,12 @@
 #include "app/SimulatorProcess.h"
 
+#include "SimulatorLaunch.h"
+
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace dazov {
 
@@ -24,45 +23,11 @@ static std::string ProgramDirectory()
     return directory.substr(0, directory.find_last_of('/'));
 }
 
-std::string SpawnSimulator(const std::string &program, const std::vector<std::string> &args,
-                           int &pid)
-{
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t child = -1;
-    const int spawned =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return {};
-    }
-    pid = child;
-    std::string device;
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
-        device += c;
-    close(pipeFds[0]);
-    return device;
-}
-
 std::string StartSimulator(const std::vector<std::string> &args)
 {
     int pid = -1;
-    const std::string device = SpawnSimulator(ProgramDirectory() + "/" VANTREL_SIM_NAME, args, pid);
+    const std::string device =
+        vantrel::sim::SpawnSimulator(ProgramDirectory() + "/" VANTREL_SIM_NAME, args, pid);
     simulatorPid = pid;
     if (device.empty())
         StopSimulator();

@@ -1,6 +1,6 @@
 #include "SimulatedSensor.h"
 
-#include "app/SimulatorProcess.h"
+#include "SimulatorLaunch.h"
 
 #include <algorithm>
 #include <csignal>
@@ -27,7 +27,7 @@ SimulatedSensor::SimulatedSensor(std::vector<std::string> options)
     else
         args.push_back("--unpaced");
     args.insert(args.end(), options.begin(), options.end());
-    m_device = dazov::SpawnSimulator(VANTREL_SIM_PATH, args, m_pid);
+    m_device = vantrel::sim::SpawnSimulator(VANTREL_SIM_PATH, args, m_pid);
     if (m_device.empty()) {
         stop();
         throw std::runtime_error("the simulator did not start");
