@@ -4,37 +4,59 @@
 #include "link/Status.h"
 #include "params/Packet.h"
 #include "params/PanelMapping.h"
-#include "params/Panels.h"
 #include "params/Transfer.h"
+#include "params/WordFile.h"
 #include "ui/UserInterface.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace dazov {
 
-// Writes beside the target and renames, so a failed save never leaves half a file where a
-// good one stood.
-static bool WriteWordsAtomically(const char *path, const uint32_t (&words)[PNUM])
+char file_folder[MAX_PATHNAME_LEN];
+
+// The program's own folder may be read-only; the user's home is theirs.
+static const char *HomeFolder()
 {
-    char temporary[MAX_PATHNAME_LEN + 16];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp%ld", path, long(getpid()));
-    FILE *file = std::fopen(temporary, "w");
-    if (!file)
-        return false;
-    bool ok = true;
-    for (uint32_t word : words)
-        ok = ok && std::fprintf(file, "%5u\n", unsigned(word)) > 0;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temporary, path) == 0)
-        return true;
-    std::remove(temporary);
-    return false;
+    const char *home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    const passwd *user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
+
+int ChooseParameterFile(const char *title, int buttonLabel)
+{
+    const int chosen = FileSelectPopup(*file_folder ? file_folder : HomeFolder(), "VTRLpara.dat",
+                                       "*.dat", title, buttonLabel, 0, 1, 1, 1, file_name);
+    const char *slash = std::strrchr(file_name, '/');
+    if (chosen > 0 && slash)
+        std::snprintf(file_folder, sizeof file_folder, "%.*s",
+                      slash == file_name ? 1 : int(slash - file_name), file_name);
+    return chosen;
+}
+
+// A failure text stands for the text it replaced until a file operation succeeds and brings
+// that text back, so a load that works shows what a load shows: the text from before.
+static char statusBeforeFailure[STATUS_LEN + 1];
+static const char *failureShown;
+
+static void ReportFileFailure(const char *text)
+{
+    if (!failureShown || std::strcmp(szStatus, failureShown) != 0)
+        std::snprintf(statusBeforeFailure, sizeof statusBeforeFailure, "%s", szStatus);
+    failureShown = text;
+    SetSzStatus(text);
+}
+
+static void ClearFileFailure()
+{
+    if (failureShown && std::strcmp(szStatus, failureShown) == 0)
+        SetSzStatus(statusBeforeFailure);
+    failureShown = nullptr;
 }
 
 void SendParaToFile()
@@ -44,59 +66,34 @@ void SendParaToFile()
     uint32_t words[PNUM];
     for (int i = 0; i < PNUM; ++i)
         words[i] = pp[i];
-    if (!WriteWordsAtomically(file_name, words)) {
-        SetSzStatus("Parameter file could not be written!");
-        ShowSzStatus();
+    if (WriteWordFile(file_name, words)) {
+        ClearFileFailure();
+        return;
     }
-}
-
-enum class FileRead { Ok, Unreadable, TooShort, NotANumber };
-
-// Sixteen unsigned decimal numbers separated by any white space; only their low 16 bits
-// count. Anything else leaves the set alone.
-static FileRead ReadWords(const char *path, uint16_t (&words)[PNUM])
-{
-    FILE *file = std::fopen(path, "r");
-    if (!file)
-        return FileRead::Unreadable;
-    FileRead result = FileRead::Ok;
-    char token[32];
-    for (int i = 0; i < PNUM && result == FileRead::Ok; ++i) {
-        if (std::fscanf(file, "%31s", token) != 1) {
-            result = std::ferror(file) ? FileRead::Unreadable : FileRead::TooShort;
-            break;
-        }
-        char *end = nullptr;
-        errno = 0;
-        const unsigned long long value = std::strtoull(token, &end, 10);
-        if (!std::isdigit(static_cast<unsigned char>(token[0])) || *end != '\0' || errno != 0)
-            result = FileRead::NotANumber;
-        words[i] = uint16_t(value & 0xFFFF);
-    }
-    std::fclose(file);
-    return result;
+    ReportFileFailure("Parameter file could not be written!");
+    ShowSzStatus();
 }
 
 void ReadParaFromFile()
 {
-    if (FileSelectPopup(proj_dir, "VTRLpara.dat", "*.dat", "VANTREL-Parameter-File",
-                        VAL_LOAD_BUTTON, 0, 1, 1, 1, file_name) <= 0)
+    if (ChooseParameterFile("VANTREL-Parameter-File", VAL_LOAD_BUTTON) <= 0)
         return;
     uint16_t words[PNUM];
-    switch (ReadWords(file_name, words)) {
-    case FileRead::Ok:
+    switch (ReadWordFile(file_name, words)) {
+    case WordFileRead::Ok:
         for (int i = 0; i < PNUM; ++i)
             pp[i] = words[i];
         CopyPPtoVars();
+        ClearFileFailure();
         return;
-    case FileRead::Unreadable:
-        SetSzStatus("Parameter file could not be read!");
+    case WordFileRead::Unreadable:
+        ReportFileFailure("Parameter file could not be read!");
         return;
-    case FileRead::TooShort:
-        SetSzStatus("Parameter file holds fewer than 16 values!");
+    case WordFileRead::TooShort:
+        ReportFileFailure("Parameter file holds fewer than 16 values!");
         return;
-    case FileRead::NotANumber:
-        SetSzStatus("Parameter file holds a value that is no number!");
+    case WordFileRead::NotANumber:
+        ReportFileFailure("Parameter file holds a value that is no number!");
         return;
     }
 }

@@ -1,6 +1,16 @@
 #pragma once
 
+#include "ui/UserInterface.h"
+
 namespace dazov {
+
+// The folder the parameter-file dialogs open in: the one chosen last, empty until a file
+// has been chosen (then they open in the user's home folder). Written by params.
+extern char file_folder[MAX_PATHNAME_LEN];
+
+// The parameter-file dialog with this title and button; the chosen path goes to file_name.
+// Returns the dialog's result.
+int ChooseParameterFile(const char *title, int buttonLabel);
 
 void SendParaToFile();
 void ReadParaFromFile();

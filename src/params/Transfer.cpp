@@ -87,8 +87,7 @@ int CC_BTNSend(int, int, int event, void *, int, int)
         return 0;
     ShowStatus("Transmit...");
     if (target == DATFILE) {
-        if (FileSelectPopup(proj_dir, "VTRLpara.dat", "*.dat", "VANTREL-Series Parameter File",
-                            VAL_OK_BUTTON, 0, 1, 1, 1, file_name) > 0)
+        if (ChooseParameterFile("VANTREL-Series Parameter File", VAL_OK_BUTTON) > 0)
             SendParaToFile();
         return 0;
     }

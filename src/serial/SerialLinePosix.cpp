@@ -37,8 +37,10 @@ int ErrorFromErrno(int error)
     case ENODEV:
     case ENXIO:
         return COM_ERR_CANNOT_OPEN;
-    case ENOTTY:
-    case EINVAL:
+    case ENOTTY: // a file or a device that is no terminal
+    case EISDIR:
+        return COM_ERR_NO_PORTS;
+    case EINVAL: // settings the port refuses
         return COM_ERR_INVALID_PARAMETER;
     case EIO:
         return COM_ERR_IO;

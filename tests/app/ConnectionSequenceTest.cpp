@@ -94,7 +94,7 @@ TEST_F(ConnectionTest, OpenFailureShowsItsTextAndWritesNothing)
         const char *text;
     } cases[] = {
         {{"/dev/vantrel-no-such-port"}, "Cannot open port"},
-        {{"/dev/null"}, "Invalid parameter"},
+        {{"/dev/null"}, "No serial port found"},
     };
     for (const auto &c : cases) {
         StartProgramOnPorts(c.ports);

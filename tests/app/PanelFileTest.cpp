@@ -159,8 +159,8 @@ const Control controls[] = {
     {"DiscardCalibration", true, Command},
 };
 
-// Words the logic quotes that name no control: status texts and a font.
-const std::set<std::string> notControls = {"InitVars", "NIApp"};
+// Words the logic quotes that name no control: status texts, a font, an environment variable.
+const std::set<std::string> notControls = {"HOME", "InitVars", "NIApp"};
 
 // Every quoted identifier in the logic's sources, with the file it is in.
 std::map<std::string, std::string> QuotedIdentifiers()

@@ -21,23 +21,68 @@ using namespace dazov;
 
 namespace {
 
+// A step taken inside the running loop once its condition holds.
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> action;
+};
+
+// How long the steps may take in all: the loop normally gets there in a few milliseconds.
+constexpr double STEPS_TIME_LIMIT = 5.0;
+
 class RunLoopTest : public ProgramTest
 {
 protected:
     static bool Dimmed(const char *control) { return !widget(pHandle, control)->isEnabled(); }
 
-    // Runs the loop from its button; `during` runs inside the loop once frames flow.
-    void runWith(const std::function<void()> &during, double after = 0.3)
+    static int Shown(const char *indicator)
     {
-        QTimer::singleShot(int(after * 1000), [&] {
-            lockedWhileRunning =
-                Dimmed("BTNRun") && Dimmed("BTNVideo") && Dimmed("BTNGet") && !Dimmed("BTNStop");
-            framesWhileRunning = count(ORD_RUN);
-            during();
-        });
+        int value = -1;
+        GetCtrlVal(pHandle, indicator, &value);
+        return value;
+    }
+
+    // Runs the loop from its button and takes the steps inside it, each as soon as its
+    // condition holds. The polling timer ends with this call, so a loop that ends early
+    // leaves no step behind to run later on what it refers to.
+    void runSteps(const std::vector<Step> &steps)
+    {
+        std::size_t taken = 0;
+        bool inStep = false;
         const double start = Timer();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (inStep || taken == steps.size())
+                return;
+            if (Timer() - start > STEPS_TIME_LIMIT) {
+                StopLoops();
+                return;
+            }
+            if (!steps[taken].ready())
+                return;
+            // A step that pumps events must not take the next one inside itself.
+            inStep = true;
+            steps[taken++].action();
+            inStep = false;
+        });
+        poll.start(10);
         click(pHandle, "BTNRun");
         loopSeconds = Timer() - start;
+        EXPECT_EQ(taken, steps.size()) << "the loop ended or stalled before every step";
+    }
+
+    // Runs the loop from its button; `during` runs inside it once `ready` holds, by default
+    // once the sensor has answered a few requests.
+    void runWith(const std::function<void()> &during, std::function<bool()> ready = {})
+    {
+        if (!ready)
+            ready = [this] { return count(ORD_RUN) > 3; };
+        runSteps({{ready, [&] {
+                       lockedWhileRunning = Dimmed("BTNRun") && Dimmed("BTNVideo") &&
+                                            Dimmed("BTNGet") && !Dimmed("BTNStop");
+                       during();
+                   }}});
     }
 
     int count(int order) const
@@ -47,7 +92,6 @@ protected:
     }
 
     bool lockedWhileRunning = false;
-    int framesWhileRunning = 0;
     double loopSeconds = 0;
 };
 
@@ -60,7 +104,6 @@ TEST_F(RunLoopTest, StopEndsALoopThatFollowsTheSensor)
     runWith([] { click(pHandle, "BTNStop"); });
 
     EXPECT_TRUE(lockedWhileRunning);
-    EXPECT_GT(framesWhileRunning, 3);
     EXPECT_EQ(stop_flag, 1);
     EXPECT_FALSE(Dimmed("BTNRun") || Dimmed("BTNVideo") || Dimmed("BTNGet"));
     EXPECT_TRUE(widget(pHandle, "StripChart")->isVisible());
@@ -86,12 +129,33 @@ TEST_F(RunLoopTest, EscapeStopsTheLoop)
 
 TEST_F(RunLoopTest, StopWithARequestOutstandingDropsTheReply)
 {
-    StartProgram({"--delay", "400"});
-    runWith([] { click(pHandle, "BTNStop"); }, 0.1);
-    EXPECT_LT(loopSeconds, 0.4);
-    EXPECT_EQ(rx_flag, 0);
-    EXPECT_EQ(graphrefresh, 0);
+    // Start-up answers four requests; the reply to the first run request is a second late.
+    StartProgram({"--late-reply", "5:1000"});
+    uint16_t setBefore[PNUM];
+    CopyVarsToWords(setBefore);
+    const int shownBefore = Shown("ShowMvalue");
+    const uint16_t mvalueBefore = Mvalue;
+
+    runWith([] { click(pHandle, "BTNStop"); }, [this] { return count(ORD_RUN) == 1; });
+    ASSERT_LT(loopSeconds, 1.0) << "the reply came before Stop";
     EXPECT_FALSE(Dimmed("BTNRun"));
+    pumpFor(1.5); // the late reply arrives while nothing waits for it
+
+    // It is neither drawn nor taken as the parameter set.
+    EXPECT_EQ(Shown("ShowMvalue"), shownBefore);
+    EXPECT_EQ(Mvalue, mvalueBefore);
+    uint16_t set[PNUM];
+    CopyVarsToWords(set);
+    EXPECT_TRUE(std::equal(set, set + PNUM, setBefore));
+
+    // The next exchanges take their own replies.
+    click(pHandle, "BTNGet");
+    EXPECT_EQ(statusText(), "Parameter-frame received! - Line Ok!");
+    CopyVarsToWords(set);
+    EXPECT_TRUE(std::equal(set, set + PNUM, setBefore));
+    runWith([] { click(pHandle, "BTNStop"); });
+    EXPECT_GT(Mvalue, 0);
+    EXPECT_EQ(Shown("ShowMvalue"), Mvalue);
 }
 
 TEST_F(RunLoopTest, SilentSensorEndsTheLoopAfterItsTimeLimit)
@@ -141,15 +205,14 @@ TEST_F(RunLoopTest, AnExchangeNestedInTheLoopLeavesItRunning)
 {
     StartProgram();
     int runsBefore = 0;
-    int runsAfterNested = 0;
-    runWith([&] {
-        PushGET(RAM);
-        runsBefore = count(ORD_RUN);
-        QTimer::singleShot(300, [&] {
-            runsAfterNested = count(ORD_RUN) - runsBefore;
-            click(pHandle, "BTNStop");
-        });
-    });
-    EXPECT_GT(runsAfterNested, 3);
+    runSteps(
+        {{[this] { return count(ORD_RUN) > 3; },
+          [&] {
+              PushGET(RAM);
+              runsBefore = count(ORD_RUN);
+          }},
+         // The loop goes on exchanging frames after the nested exchange.
+         {[&] { return count(ORD_RUN) - runsBefore > 3; }, [] { click(pHandle, "BTNStop"); }}});
+    EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(count(ORD_GET_RAM), 2); // start-up and the nested one
 }

@@ -1,17 +1,25 @@
 #include "ProgramFixture.h"
 
-#include "app/StatusLine.h"
-#include "link/Status.h"
-#include "monitor/RunLoop.h"
 #include "params/Panels.h"
+#include "params/ParamFile.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dazov;
 
@@ -20,11 +28,13 @@ namespace {
 // The file dialog answers with this path, or is cancelled when it is empty.
 std::string chosenPath;
 std::string lastTitle;
+std::string lastDirectory;
 
-int ChooseFile(const char *, const char *defaultName, const char *filter, const char *title, int,
-               char *pathOut)
+int ChooseFile(const char *directory, const char *defaultName, const char *filter,
+               const char *title, int, char *pathOut)
 {
     lastTitle = title;
+    lastDirectory = directory;
     EXPECT_STREQ(defaultName, "VTRLpara.dat");
     EXPECT_STREQ(filter, "*.dat");
     if (chosenPath.empty())
@@ -34,13 +44,31 @@ int ChooseFile(const char *, const char *defaultName, const char *filter, const 
                                                              : VAL_NEW_FILE_SELECTED;
 }
 
+mode_t ModeOf(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// The start-up on a port that does not exist leaves this text in szStatus.
+constexpr const char *START_TEXT = "Cannot open port";
+
 class ParamFileTest : public ProgramTest
 {
 protected:
     void SetUp() override
     {
         SetFileSelectFunction(ChooseFile);
+        file_folder[0] = '\0';
         StartProgramOnPorts({"/dev/vantrel-no-such-port"});
+        ASSERT_EQ(statusText(), START_TEXT);
         click(pHandle, "RBTFile");
     }
     void TearDown() override
@@ -63,6 +91,19 @@ protected:
     {
         QFile file(dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The first word of a saved set.
+    QByteArray savedPower(const char *name) const
+    {
+        const QList<QByteArray> words = readFile(name).simplified().split(' ');
+        return words.size() == 16 ? words[0] : QByteArray("not a saved set");
+    }
+
+    void saveAs(const char *name)
+    {
+        chosenPath = path(name);
+        click(pHandle, "BTNSend");
     }
 
     static int Value(const char *control)
@@ -94,6 +135,7 @@ TEST_F(ParamFileTest, SaveThenLoadGivesTheSameSet)
     EXPECT_EQ(words[9], "77");
     EXPECT_EQ(words[12], "5120");
     EXPECT_EQ(words[13], "9950");
+    EXPECT_EQ(ModeOf(path("set.dat")), NewFileMode());
 
     SetCtrlVal(pHandle, "SetPower", 999);
     SetCtrlVal(pHandle, "NEDITTolerance", 1);
@@ -122,24 +164,53 @@ TEST_F(ParamFileTest, ValuesAreLowSixteenBitsThenLimited)
     EXPECT_EQ(tTol, 100);
 }
 
+TEST_F(ParamFileTest, LongValuesAreReadWhole)
+{
+    writeFile("long.dat", QByteArray(35, '0') + "321 1 600 2 0 3 7 1000 400 99 0 2 4100 9900 5 "
+                                                "900\n");
+    chosenPath = path("long.dat");
+    click(pHandle, "BTNGet");
+    EXPECT_EQ(power, 321);
+    EXPECT_EQ(rs232Mode, 1);
+    EXPECT_EQ(vThd, 600);
+    EXPECT_EQ(eBeg, 7);
+    EXPECT_EQ(eEnd, 1000);
+    EXPECT_EQ(tTol, 99);
+    EXPECT_EQ(slope, 4100);
+    EXPECT_EQ(intersect, 9900);
+    EXPECT_EQ(pixE, 900);
+    EXPECT_EQ(statusText(), START_TEXT);
+}
+
 TEST_F(ParamFileTest, BadFilesLeaveTheSetAlone)
 {
+    using namespace std::string_literals;
+    const std::string nulInside = "5\0"s
+                                  "00 0 512 0 1 1 1 1024 512 100 0 1 4200 9950 1 1024";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.dat"));
+    ASSERT_EQ(symlink("/dev/null", path("device.dat").c_str()), 0);
     const struct
     {
         const char *name;
-        const char *text; // nullptr: the file does not exist
+        std::optional<QByteArray> text; // none: the file does not exist or is set up above
         const char *status;
     } cases[] = {
-        {"missing.dat", nullptr, "Parameter file could not be read!"},
+        {"missing.dat", std::nullopt, "Parameter file could not be read!"},
+        {"folder.dat", std::nullopt, "Parameter file could not be read!"},
+        {"device.dat", std::nullopt, "Parameter file could not be read!"},
         {"short.dat", "500 0 512", "Parameter file holds fewer than 16 values!"},
         {"words.dat", "500 0 512 0 1 1 one 1024 512 100 0 1 4200 9950 1 1024",
          "Parameter file holds a value that is no number!"},
         {"negative.dat", "500 0 512 0 1 1 -1 1024 512 100 0 1 4200 9950 1 1024",
          "Parameter file holds a value that is no number!"},
+        {"nul.dat", QByteArray::fromStdString(nulInside),
+         "Parameter file holds a value that is no number!"},
+        {"huge.dat", "500 0 512 0 1 1 99999999999999999999999 1024 512 100 0 1 4200 9950 1 1024",
+         "Parameter file holds a value that is no number!"},
     };
     for (const auto &c : cases) {
         if (c.text)
-            writeFile(c.name, c.text);
+            writeFile(c.name, *c.text);
         chosenPath = path(c.name);
         power = 123;
         eBeg = 17;
@@ -147,6 +218,66 @@ TEST_F(ParamFileTest, BadFilesLeaveTheSetAlone)
         EXPECT_EQ(power, 123) << c.name;
         EXPECT_EQ(eBeg, 17) << c.name;
         EXPECT_EQ(statusText(), c.status) << c.name;
+    }
+}
+
+TEST_F(ParamFileTest, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string pipe = path("pipe.dat");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // A load that blocks on the pipe is freed by a writer after a while, so that the fault
+    // fails the test instead of hanging it.
+    std::mutex mutex;
+    std::condition_variable loaded;
+    bool done = false;
+    bool rescued = false;
+    std::thread rescuer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (loaded.wait_for(lock, std::chrono::seconds(3), [&] { return done; }))
+            return;
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        rescued = fd >= 0;
+        if (fd >= 0)
+            close(fd);
+    });
+    chosenPath = pipe;
+    power = 123;
+    click(pHandle, "BTNGet");
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    loaded.notify_one();
+    rescuer.join();
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(power, 123);
+    EXPECT_EQ(statusText(), "Parameter file could not be read!");
+}
+
+TEST_F(ParamFileTest, ALoadThatWorksShowsNoEarlierFailure)
+{
+    writeFile("good.dat", "321 0 512 0 1 1 1 1024 512 100 0 1 4200 9950 1 1024\n");
+    const struct
+    {
+        const char *failure;
+        const char *button;
+        const char *name;
+    } failures[] = {
+        {"Parameter file could not be read!", "BTNGet", "missing.dat"},
+        {"Parameter file could not be written!", "BTNSend", "no-such-dir/new.dat"},
+    };
+    for (const auto &f : failures) {
+        chosenPath = path(f.name);
+        click(pHandle, f.button);
+        ASSERT_EQ(statusText(), f.failure);
+        // Two failures in a row still remember the text from before the first.
+        click(pHandle, f.button);
+        chosenPath = path("good.dat");
+        power = 1;
+        clearStatusHistory();
+        click(pHandle, "BTNGet");
+        EXPECT_EQ(power, 321) << f.failure;
+        EXPECT_EQ(statusHistory(), std::vector<std::string>{START_TEXT}) << f.failure;
     }
 }
 
@@ -158,25 +289,99 @@ TEST_F(ParamFileTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(statusHistory(), std::vector<std::string>{"Transmit..."});
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
-    // A cancelled load redisplays the variables over what was typed since.
+    // A cancelled load redisplays the variables over what was typed since, and shows the
+    // text held before, not the Send's progress text.
+    power = 321;
     SetCtrlVal(pHandle, "SetPower", 42);
     click(pHandle, "BTNGet");
-    EXPECT_EQ(Value("SetPower"), power);
-    EXPECT_EQ(statusText(), szStatus);
+    EXPECT_EQ(Value("SetPower"), 321);
+    EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Transmit...", START_TEXT}));
 }
 
+TEST_F(ParamFileTest, DialogsOpenInTheFolderLastUsed)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("home"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sets"));
+    qputenv("HOME", path("home").c_str());
+
+    click(pHandle, "BTNGet"); // cancelled
+    EXPECT_EQ(lastDirectory, path("home"));
+    chosenPath = path("sets/a.dat");
+    click(pHandle, "BTNSend");
+    chosenPath.clear();
+    click(pHandle, "BTNGet");
+    EXPECT_EQ(lastDirectory, path("sets"));
+    click(pHandle, "BTNSend"); // a cancelled dialog keeps the folder
+    EXPECT_EQ(lastDirectory, path("sets"));
+    chosenPath = path("a.dat");
+    click(pHandle, "BTNGet");
+    chosenPath.clear();
+    click(pHandle, "BTNSend");
+    EXPECT_EQ(lastDirectory, dir.path().toStdString());
+
+    qputenv("HOME", oldHome);
+}
+
+TEST_F(ParamFileTest, SavingThroughALinkWritesItsTargetAndKeepsPermissions)
+{
+    writeFile("private.dat", "old set");
+    ASSERT_EQ(chmod(path("private.dat").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("private.dat", path("relative.dat").c_str()), 0);
+    ASSERT_EQ(symlink(path("relative.dat").c_str(), path("chain.dat").c_str()), 0);
+    ASSERT_EQ(symlink("later.dat", path("dangling.dat").c_str()), 0);
+    const struct
+    {
+        const char *chosen;
+        const char *written;
+        mode_t mode;
+    } cases[] = {
+        {"private.dat", "private.dat", 0600},
+        {"relative.dat", "private.dat", 0600},
+        {"chain.dat", "private.dat", 0600},
+        {"dangling.dat", "later.dat", NewFileMode()},
+    };
+    int setPower = 300;
+    for (const auto &c : cases) {
+        SetCtrlVal(pHandle, "SetPower", ++setPower);
+        saveAs(c.chosen);
+        EXPECT_EQ(savedPower(c.written), QByteArray::number(setPower)) << c.chosen;
+        EXPECT_EQ(ModeOf(path(c.written)), c.mode) << c.chosen;
+    }
+    for (const char *link : {"relative.dat", "chain.dat", "dangling.dat"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink()) << link;
+    // Nothing half-written is left beside them.
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList{"chain.dat", "dangling.dat", "later.dat", "private.dat", "relative.dat"}));
+}
+
+// Tests may run as root, whom the permission check lets write anything: a file without any
+// write permission bit counts as write-protected for every user.
 TEST_F(ParamFileTest, UnwritableFileIsReportedAndTheOldOneStays)
 {
-    writeFile("keep.dat", "old contents");
-    chosenPath = dir.filePath("no-such-dir/new.dat").toStdString();
-    click(pHandle, "BTNSend");
-    EXPECT_EQ(statusText(), "Parameter file could not be written!");
-
-    // A directory in the way of the new file: the rename fails, nothing half-written stays.
+    writeFile("protected.dat", "old contents");
+    ASSERT_EQ(chmod(path("protected.dat").c_str(), 0444), 0);
+    ASSERT_EQ(symlink("protected.dat", path("to-protected.dat").c_str()), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.dat"));
-    chosenPath = path("taken.dat");
-    click(pHandle, "BTNSend");
-    EXPECT_EQ(statusText(), "Parameter file could not be written!");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
-    EXPECT_EQ(readFile("keep.dat"), "old contents");
+    ASSERT_EQ(mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    const char *targets[] = {"protected.dat", "to-protected.dat", "taken.dat", "pipe.dat",
+                             "no-such-dir/new.dat"};
+    for (const char *target : targets) {
+        clearStatusHistory();
+        saveAs(target);
+        EXPECT_EQ(statusHistory(),
+                  (std::vector<std::string>{"Transmit...", "Parameter file could not be written!"}))
+            << target;
+    }
+    EXPECT_EQ(readFile("protected.dat"), "old contents");
+    EXPECT_EQ(ModeOf(path("protected.dat")), 0444u);
+    EXPECT_TRUE(QFileInfo(dir.filePath("to-protected.dat")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.dat")).isDir());
+    struct stat pipeInfo;
+    ASSERT_EQ(lstat(path("pipe.dat").c_str(), &pipeInfo), 0);
+    EXPECT_TRUE(S_ISFIFO(pipeInfo.st_mode));
+    // Nothing half-written is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"pipe.dat", "protected.dat", "taken.dat", "to-protected.dat"}));
 }

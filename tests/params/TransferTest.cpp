@@ -111,9 +111,19 @@ TEST_F(TransferTest, RadioButtonsFormOneGroupFallingBackToRam)
 
 TEST_F(TransferTest, SendToRamNeedsNoSensorToSayLineOk)
 {
+    StartProgram({"--silent"});
+    ASSERT_EQ(statusText(), "Timeout-RS-232...");
+    clearStatusHistory();
+    click(pHandle, "BTNSend");
+    EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Transmit...", "Line Ok!"}));
+    ASSERT_TRUE(pumpUntil([&] { return sensor->receivedOrders().back() == ORD_SEND_RAM; }));
+    EXPECT_EQ(sensor->receivedFrames().back(), HexBytes(szWriteBuf, FRAME_LEN));
+}
+
+TEST_F(TransferTest, SendOnAPortThatNeverOpenedKeepsTransmit)
+{
     StartProgramOnPorts({"/dev/null"});
     clearStatusHistory();
     click(pHandle, "BTNSend");
-    // The port never opened, so the write fails and "Transmit..." stays.
     EXPECT_EQ(statusHistory(), std::vector<std::string>{"Transmit..."});
 }
