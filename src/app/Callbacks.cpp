@@ -1,4 +1,10 @@
 #include "app/Startup.h"
+#include "calib/AnalogReset.h"
+#include "calib/Calibration.h"
+#include "calib/PixelWindow.h"
+#include "calib/SetPointEcho.h"
+#include "calib/Teach.h"
+#include "calib/Wizard.h"
 #include "monitor/LineGraph.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
@@ -29,6 +35,20 @@ void RegisterProgramCallbacks()
         {"CC_BTNStop", CC_BTNStop},
         {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
         {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
+        {"CC_ButtonTeach", CC_ButtonTeach},
+        {"CC_NEDITTeach", CC_NEDITTeach},
+        {"CC_NEDITTolerance", CC_NEDITTolerance},
+        {"CC_ButtonReset", CC_ButtonReset},
+        {"CC_CheckStep1", CC_CheckStep1},
+        {"CC_CheckStep2", CC_CheckStep2},
+        {"CC_ButtonAcceptObject1", CC_ButtonAcceptObject1},
+        {"CC_ButtonAcceptObject2", CC_ButtonAcceptObject2},
+        {"CC_ButtonDoFit", CC_ButtonDoFit},
+        {"CC_NEDITPixBeg", CC_NEDITPixBeg},
+        {"CC_NEDITPixEnd", CC_NEDITPixEnd},
+        {"CC_ActivateCalibration", CC_ActivateCalibration},
+        {"CC_DiscardCalibration", CC_DiscardCalibration},
+        {"CC_ButtonSaveCalValues", CC_ButtonSaveCalValues},
     };
     for (const auto &control : controls)
         RegisterCtrlCallback(control.name, control.callback);

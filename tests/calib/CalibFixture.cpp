@@ -1,0 +1,176 @@
+#include "CalibFixture.h"
+
+#include "calib/Calibration.h"
+#include "calib/Wizard.h"
+#include "monitor/Measurement.h"
+#include "monitor/RunLoop.h"
+#include "params/Panels.h"
+#include "serial/SerialLine.h"
+#include "ui/QtPanels.h"
+#include "ui/UserInterface.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+using namespace dazov;
+
+void CalibTest::TearDown()
+{
+    ProgramTest::TearDown();
+    oldMode = 0;
+    flagstep1 = flagstep2 = 0;
+    pixel[0] = 241.0;
+    pixel[1] = 662.0;
+    umeter[0] = 7960.0;
+    umeter[1] = 21960.0;
+    slopeval = interval = mse = 0.0;
+    zarray[0] = zarray[1] = 0.0;
+}
+
+bool CalibTest::insideLoopOf(int panel, const char *button, const std::function<void()> &body)
+{
+    bool ran = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (stop_flag != 0)
+            return; // the loop is not up yet
+        timer.stop();
+        ran = true;
+        body();
+        StopLoops();
+    });
+    timer.start(10);
+    click(panel, button);
+    return ran;
+}
+
+bool CalibTest::insideActivation(const std::function<void()> &body)
+{
+    return insideLoopOf(pPopup, "ActivateCalibration", body);
+}
+
+bool CalibTest::insideRunLoop(const std::function<void()> &body)
+{
+    return insideLoopOf(pHandle, "BTNRun", body);
+}
+
+bool CalibTest::stagesInsideActivation(const std::vector<Stage> &stages, double timeLimit)
+{
+    size_t next = 0;
+    bool late = false;
+    const double deadline = Timer() + timeLimit;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (Timer() > deadline) {
+            late = true;
+        } else if (stop_flag != 0) {
+            return; // the loop is not up yet
+        } else if (stages[next].ready()) {
+            stages[next].act();
+            ++next;
+        }
+        if (late || next == stages.size()) {
+            timer.stop();
+            StopLoops();
+        }
+    });
+    timer.start(10);
+    click(pPopup, "ActivateCalibration");
+    timer.stop();
+    return next == stages.size();
+}
+
+void CalibTest::showPage2()
+{
+    if (!pageShown())
+        click(pHandle, "TOGGBTN_ParaII");
+    ASSERT_TRUE(pageShown());
+}
+
+void CalibTest::clickBox(const char *name)
+{
+    auto *box = qobject_cast<QCheckBox *>(widget(pPopup, name));
+    ASSERT_NE(box, nullptr) << name;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+void CalibTest::capture(int object, uint16_t pixels, uint16_t size)
+{
+    const std::string n = std::to_string(object);
+    if (value(pPopup, ("CheckStep" + n).c_str()) == 0)
+        clickBox(("CheckStep" + n).c_str());
+    Mvalue = pixels;
+    SetCtrlVal(pPopup, ("SetUmeter" + n).c_str(), unsigned(size));
+    click(pPopup, ("ButtonAcceptObject" + n).c_str());
+}
+
+void CalibTest::typeInto(int panel, const char *name, const char *text)
+{
+    auto *box = qobject_cast<QAbstractSpinBox *>(widget(panel, name));
+    ASSERT_NE(box, nullptr) << name;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+std::string CalibTest::wizardEnabled()
+{
+    std::string states;
+    for (const char *name : {"CheckStep1", "CheckStep2", "ButtonAcceptObject1",
+                             "ButtonAcceptObject2", "ButtonDoFit", "ButtonSaveCalValues"})
+        states += widget(pPopup, name)->isEnabled() ? 'E' : '-';
+    return states;
+}
+
+std::string CalibTest::wizardTicks()
+{
+    std::string ticks;
+    for (const char *name : {"CheckStep1", "CheckStep2"})
+        ticks += value(pPopup, name) ? 'x' : '-';
+    return ticks;
+}
+
+std::string CalibTest::stepFlags()
+{
+    return std::to_string(flagstep1) + std::to_string(flagstep2);
+}
+
+bool CalibTest::pageShown()
+{
+    return PanelWidget(pPopup)->isVisible();
+}
+
+int CalibTest::value(int panel, const char *name)
+{
+    int v = -1;
+    EXPECT_GE(GetCtrlVal(panel, name, &v), 0) << name;
+    return v;
+}
+
+double CalibTest::number(int panel, const char *name)
+{
+    double v = -1;
+    EXPECT_GE(GetCtrlVal(panel, name, &v), 0) << name;
+    return v;
+}
+
+int CalibTest::framesSent() const
+{
+    return int(sensor->receivedFrames().size());
+}
+
+int CalibTest::count(int order) const
+{
+    const auto orders = sensor->receivedOrders();
+    return int(std::count(orders.begin(), orders.end(), order));
+}

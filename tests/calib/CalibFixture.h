@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ProgramFixture.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The program against the simulated sensor, with helpers for page 2 and its wizard. Every
+// test starts from the calibration state the program has when it is loaded.
+class CalibTest : public ProgramTest
+{
+protected:
+    void TearDown() override;
+
+    // Runs body inside the run loop that Activate starts, then stops the loop. False when
+    // the body never ran (no loop came up).
+    bool insideActivation(const std::function<void()> &body);
+    // The same inside a loop started with Run.
+    bool insideRunLoop(const std::function<void()> &body);
+
+    struct Stage
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    // Runs each stage once its condition holds, checked between passes of the run loop that
+    // Activate starts, then stops the loop. False when a stage was not ready in time.
+    bool stagesInsideActivation(const std::vector<Stage> &stages, double timeLimit = 5.0);
+
+    void showPage2();
+    // The user's click on a check box's indicator.
+    static void clickBox(const char *name);
+    // Ticks the object's box, lets the sensor measure `pixels`, types its size and accepts.
+    static void capture(int object, uint16_t pixels, uint16_t size);
+    static void typeInto(int panel, const char *name, const char *text);
+
+    // CheckStep1, CheckStep2, ButtonAcceptObject1, ButtonAcceptObject2, ButtonDoFit,
+    // ButtonSaveCalValues: 'E' enabled, '-' dimmed.
+    static std::string wizardEnabled();
+    // CheckStep1 and CheckStep2: 'x' ticked, '-' not.
+    static std::string wizardTicks();
+    static std::string stepFlags();
+    static bool pageShown();
+    static int value(int panel, const char *name);
+    static double number(int panel, const char *name);
+
+    int framesSent() const;
+    int count(int order) const;
+
+private:
+    bool insideLoopOf(int panel, const char *button, const std::function<void()> &body);
+};

@@ -1,0 +1,225 @@
+#include "CalibFixture.h"
+
+#include "calib/Calibration.h"
+#include "calib/Wizard.h"
+#include "link/Frame.h"
+#include "link/LinkState.h"
+#include "monitor/RunLoop.h"
+#include "params/Panels.h"
+#include "params/ParamVars.h"
+#include "serial/SerialLine.h"
+#include "ui/UserInterface.h"
+
+#include <vector>
+
+using namespace dazov;
+
+namespace {
+
+using CalibrationTest = CalibTest;
+using Texts = std::vector<std::string>;
+
+const char *const waiting = "Reset Max/Min values...";
+
+Texts From(const Texts &texts, size_t first)
+{
+    return {texts.begin() + std::min(first, texts.size()), texts.end()};
+}
+
+} // namespace
+
+TEST_F(CalibrationTest, StoreSendsTheTruncatedLineAndShowsTheSensorsEcho)
+{
+    StartProgram();
+    showPage2();
+    int before = 0;
+    size_t shown = 0;
+    ASSERT_TRUE(insideActivation([&] {
+        capture(1, 241, 7960);
+        capture(2, 662, 21960);
+        click(pPopup, "ButtonDoFit");
+        before = framesSent();
+        shown = statusHistory().size();
+        click(pPopup, "ButtonSaveCalValues");
+    }));
+    ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
+    // Sub-command 2, slope word 4256, intercept word 9945.
+    EXPECT_EQ(sensor->receivedFrames()[before].substr(0, 29), "00 55 00 0C 00 02 10 A0 26 D9");
+    EXPECT_EQ(From(statusHistory(), shown),
+              (Texts{waiting, "New Calibration values in activated in RAM!"}));
+    EXPECT_EQ(slope, 4256);
+    EXPECT_EQ(intersect, 9945);
+    EXPECT_EQ(number(pPopup, "SetSlope"), 33.25);
+    EXPECT_EQ(number(pPopup, "SetIntersect"), -55.0);
+
+    // The sensor keeps it in its RAM set.
+    slope = intersect = 0;
+    click(pHandle, "BTNGet");
+    EXPECT_EQ(slope, 4256);
+    EXPECT_EQ(intersect, 9945);
+}
+
+TEST_F(CalibrationTest, StoreLeavesPage2OpenAndTheLoopRunning)
+{
+    StartProgram();
+    showPage2();
+    int runsAfterStore = 0;
+    const bool done = stagesInsideActivation({
+        {[] { return true; },
+         [&] {
+             eMode = 3; // as if the panel had been read during the calibration
+             capture(1, 241, 7960);
+             capture(2, 662, 21960);
+             click(pPopup, "ButtonDoFit");
+             click(pPopup, "ButtonSaveCalValues");
+             runsAfterStore = count(ORD_RUN);
+             EXPECT_EQ(statusText(), "New Calibration values in activated in RAM!");
+         }},
+        {[&] { return count(ORD_RUN) > runsAfterStore + 3; },
+         [] {
+             EXPECT_EQ(stop_flag, 0);
+             EXPECT_TRUE(pageShown());
+         }},
+    });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(pageShown());
+    EXPECT_EQ(value(pHandle, "TOGGBTN_ParaII"), 1);
+    EXPECT_EQ(value(pHandle, "SetEMode"), 2);
+    EXPECT_EQ(eMode, 1); // the mode saved at activation
+}
+
+TEST_F(CalibrationTest, LinesTheWordsCannotHoldAreNotStored)
+{
+    StartProgram();
+    showPage2();
+    const struct
+    {
+        const char *why;
+        uint16_t pixels1, size1, pixels2, size2;
+    } lines[] = {
+        {"slope 512", 1, 1000, 2, 1512},
+        {"slope -10", 100, 5000, 200, 4000},
+        {"intercept -29900", 500, 100, 1000, 30100},
+        {"intercept 59990", 10, 60000, 20, 60010},
+    };
+    ASSERT_TRUE(insideActivation([&] {
+        for (const auto &line : lines) {
+            SCOPED_TRACE(line.why);
+            click(pPopup, "ActivateCalibration");
+            capture(1, line.pixels1, line.size1);
+            capture(2, line.pixels2, line.size2);
+            click(pPopup, "ButtonDoFit");
+            ASSERT_EQ(wizardEnabled(), "-----E");
+            const uint16_t slopeBefore = slope;
+            const uint16_t interceptBefore = intersect;
+            const double shownSlope = number(pPopup, "SetSlope");
+            const double shownIntercept = number(pPopup, "SetIntersect");
+            const int before = framesSent();
+
+            click(pPopup, "ButtonSaveCalValues");
+            pumpFor(0.2);
+            EXPECT_EQ(statusText(),
+                      "Not stored: slope 0 to 511.99 um/px, intercept -10000 to 55535 um!");
+            EXPECT_EQ(framesSent(), before);
+            EXPECT_EQ(wizardEnabled(), "-----E");
+            EXPECT_EQ(stepFlags(), "11");
+            EXPECT_EQ(slope, slopeBefore);
+            EXPECT_EQ(intersect, interceptBefore);
+            EXPECT_EQ(number(pPopup, "SetSlope"), shownSlope);
+            EXPECT_EQ(number(pPopup, "SetIntersect"), shownIntercept);
+        }
+        // The operator can still leave.
+        click(pPopup, "DiscardCalibration");
+        EXPECT_EQ(statusText(), "Calibration stopped successfully!");
+    }));
+    EXPECT_EQ(wizardEnabled(), "------");
+    EXPECT_FALSE(pageShown());
+}
+
+TEST_F(CalibrationTest, ActivateStartsOneLoopAndNoSecondWhileItRuns)
+{
+    StartProgram();
+    showPage2();
+    clearStatusHistory();
+    int runsAfterSecond = 0;
+    double secondTook = -1;
+    const bool done = stagesInsideActivation({
+        {[] { return true; },
+         [&] {
+             EXPECT_EQ(value(pHandle, "SetEMode"), 2);
+             EXPECT_EQ(wizardEnabled(), "EE----");
+             const size_t shown = statusHistory().size();
+             const double start = Timer();
+             click(pPopup, "ActivateCalibration");
+             secondTook = Timer() - start;
+             // A second loop would have shown its "Line Ok!" and kept this click busy.
+             EXPECT_EQ(From(statusHistory(), shown), (Texts{waiting, "Calibration activated!"}));
+             runsAfterSecond = count(ORD_RUN);
+         }},
+        {[&] { return count(ORD_RUN) > runsAfterSecond + 3; }, [] {}},
+    });
+    EXPECT_TRUE(done);
+    EXPECT_LT(secondTook, 1.0);
+    const Texts history = statusHistory();
+    ASSERT_GE(history.size(), 3u);
+    EXPECT_EQ(Texts(history.begin(), history.begin() + 3),
+              (Texts{waiting, "Calibration activated!", "Line Ok!"}));
+    EXPECT_EQ(count(ORD_CALIB), 2);
+    EXPECT_EQ(stop_flag, 1);
+}
+
+TEST_F(CalibrationTest, UnansweredActivationChangesNothing)
+{
+    StartProgram({"--silent"});
+    showPage2();
+    clearStatusHistory();
+    const double start = Timer();
+    click(pPopup, "ActivateCalibration");
+    const double took = Timer() - start;
+    pumpFor(0.2);
+    EXPECT_GE(took, TIMEOUT);
+    EXPECT_LT(took, TIMEOUT + 1.0);
+    EXPECT_EQ(statusHistory(), (Texts{waiting, "Timeout-RS-232..."}));
+    EXPECT_EQ(value(pHandle, "SetEMode"), 1);
+    EXPECT_EQ(wizardEnabled(), "------");
+    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(count(ORD_RUN), 0);
+    EXPECT_TRUE(pageShown());
+}
+
+TEST_F(CalibrationTest, DiscardBeforeAnyActivationRestoresModeZero)
+{
+    StartProgram();
+    showPage2();
+    ASSERT_EQ(eMode, 1);
+    clearStatusHistory();
+    const int before = framesSent();
+    click(pPopup, "DiscardCalibration");
+    ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
+    EXPECT_EQ(sensor->receivedFrames()[before].substr(0, 17), "00 55 00 0C 00 00");
+    EXPECT_EQ(statusHistory(), (Texts{waiting, "Calibration stopped successfully!"}));
+    EXPECT_EQ(eMode, 0);
+    EXPECT_EQ(value(pHandle, "SetEMode"), 0);
+    EXPECT_FALSE(pageShown());
+    EXPECT_EQ(value(pHandle, "TOGGBTN_ParaII"), 0);
+    EXPECT_EQ(number(pPopup, "SetSlope"), 32.8125);
+    EXPECT_EQ(number(pPopup, "SetIntersect"), -50.0);
+}
+
+TEST_F(CalibrationTest, DiscardWithASilentSensorStillClosesPage2)
+{
+    StartProgram({"--silent"});
+    showPage2();
+    clearStatusHistory();
+    const double start = Timer();
+    click(pPopup, "DiscardCalibration");
+    const double took = Timer() - start;
+    EXPECT_GE(took, TIMEOUT);
+    EXPECT_LT(took, TIMEOUT + 1.0);
+    EXPECT_EQ(statusHistory(), (Texts{waiting, "Timeout-RS-232..."}));
+    EXPECT_FALSE(pageShown());
+    EXPECT_EQ(value(pHandle, "TOGGBTN_ParaII"), 0);
+    EXPECT_EQ(wizardEnabled(), "------");
+    EXPECT_EQ(eMode, 1);
+    EXPECT_EQ(value(pHandle, "SetEMode"), 1);
+}

@@ -1,0 +1,187 @@
+#include "CalibFixture.h"
+#include "HexBytes.h"
+
+#include "app/Startup.h"
+#include "link/Frame.h"
+#include "link/LinkState.h"
+#include "params/Packet.h"
+#include "params/Panels.h"
+#include "params/ParamVars.h"
+#include "serial/SerialLine.h"
+#include "ui/QtPanels.h"
+#include "ui/UserInterface.h"
+
+#include <QAbstractSpinBox>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+using namespace dazov;
+
+namespace {
+
+using TeachTest = CalibTest;
+using Texts = std::vector<std::string>;
+
+std::string FrameOf(int ord, const uint16_t (&words)[PNUM])
+{
+    unsigned char bytes[FRAME_LEN] = {0x00, 0x55, 0x00, uint8_t(ord)};
+    for (int i = 0; i < PNUM; ++i) {
+        bytes[4 + 2 * i] = uint8_t(words[i] >> 8);
+        bytes[5 + 2 * i] = uint8_t(words[i]);
+    }
+    return HexBytes(bytes, FRAME_LEN);
+}
+
+std::vector<int> OrdersFrom(const std::vector<int> &orders, int first)
+{
+    return {orders.begin() + std::min<size_t>(first, orders.size()), orders.end()};
+}
+
+} // namespace
+
+TEST_F(TeachTest, AnsweredTeachReadsTheSetPointBackFromRam)
+{
+    StartProgram();
+    const int before = framesSent();
+    clearStatusHistory();
+    click(pHandle, "ButtonTeach");
+    pumpFor(0.2);
+
+    EXPECT_EQ(OrdersFrom(sensor->receivedOrders(), before),
+              (std::vector<int>{ORD_TEACH, ORD_GET_RAM}));
+    EXPECT_EQ(statusHistory(),
+              (Texts{"New setpoint value teached!", "Waiting for parameter-frame ...",
+                     "Parameter-frame received! - Line Ok!"}));
+    // The sensor took the value it measured, not the start value.
+    const uint16_t readBack = WordAt(szReadBuf, 4 + 2 * 8);
+    EXPECT_NE(readBack, 512);
+    EXPECT_EQ(tVal, readBack);
+    EXPECT_EQ(value(pHandle, "NEDITTeach"), readBack);
+    EXPECT_EQ(value(pHandle, "ShowTVal"), readBack);
+}
+
+TEST_F(TeachTest, UnansweredTeachReportsTheTimeOutAndReadsNothing)
+{
+    StartProgram({"--silent"});
+    SetCtrlVal(pHandle, "NEDITTeach", 600u);
+    clearStatusHistory();
+    const double start = Timer();
+    click(pHandle, "ButtonTeach");
+    const double took = Timer() - start;
+    pumpFor(0.2);
+
+    EXPECT_GE(took, TIMEOUT);
+    EXPECT_LT(took, TIMEOUT + 1.0);
+    EXPECT_EQ(statusHistory(), (Texts{"New setpoint value teached!", "Timeout-RS-232..."}));
+    EXPECT_EQ(sensor->receivedOrders(), (std::vector<int>{ORD_ECHO, ORD_TEACH}));
+    EXPECT_EQ(value(pHandle, "NEDITTeach"), 600);
+}
+
+TEST_F(TeachTest, TeachAndResetSendThePacketAsTheLastExchangeLeftIt)
+{
+    StartProgram();
+    const struct
+    {
+        const char *button;
+        int order;
+    } commands[] = {{"ButtonTeach", ORD_TEACH}, {"ButtonReset", ORD_VIDEO256}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.button);
+        // After a Get the packet is the sensor's parameter set.
+        click(pHandle, "BTNGet");
+        uint16_t expected[PNUM];
+        std::copy(pp, pp + PNUM, expected);
+        int before = framesSent();
+        click(pHandle, c.button);
+        ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
+        EXPECT_EQ(sensor->receivedFrames()[before], FrameOf(c.order, expected));
+
+        // During a run it is the measurement the last reply brought.
+        ASSERT_TRUE(insideRunLoop([&] {
+            ASSERT_TRUE(pumpUntil([] { return rx_flag == 1; }));
+            std::copy(pp, pp + PNUM, expected);
+            uint16_t parameters[PNUM];
+            CopyVarsToWords(parameters);
+            ASSERT_FALSE(std::equal(expected, expected + PNUM, parameters));
+            before = framesSent();
+            click(pHandle, c.button);
+        }));
+        ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
+        EXPECT_EQ(sensor->receivedFrames()[before], FrameOf(c.order, expected));
+    }
+}
+
+TEST_F(TeachTest, ResetReportsTheSensorsAnswerOrItsAbsence)
+{
+    const struct
+    {
+        std::vector<std::string> sensorOptions;
+        const char *outcome;
+        bool waitsOut;
+    } cases[] = {
+        {{}, "Reset of analog-output Max/Min OK!", false},
+        {{"--extra", "40"}, "Reset of analog-output Max/Min OK!", false},
+        {{"--silent"}, "Timeout-RS-232...", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sensorOptions.empty() ? "answering" : c.sensorOptions[0]);
+        StartProgram(c.sensorOptions);
+        clearStatusHistory();
+        const double start = Timer();
+        click(pHandle, "ButtonReset");
+        const double took = Timer() - start;
+        EXPECT_EQ(statusHistory(), (Texts{"Reset Max/Min values...", c.outcome}));
+        EXPECT_EQ(took >= TIMEOUT, c.waitsOut) << took;
+        EXPECT_LT(took, TIMEOUT + 1.0);
+        ASSERT_TRUE(pumpUntil([&] { return sensor->receivedOrders().back() == ORD_VIDEO256; }));
+        TearDown();
+    }
+}
+
+TEST_F(TeachTest, SetPointEchoesOnCommitAndToleranceOnEveryStep)
+{
+    LoadProgramPanels();
+    InitVars();
+    const uint16_t setPoint = tVal;
+    const uint16_t tolerance = tTol;
+
+    auto *toleranceBox = qobject_cast<QAbstractSpinBox *>(widget(pHandle, "NEDITTolerance"));
+    ASSERT_NE(toleranceBox, nullptr);
+    for (int step = 1; step <= 3; ++step) {
+        QTest::keyClick(toleranceBox, Qt::Key_Up);
+        EXPECT_EQ(value(pHandle, "ShowTTol"), tolerance + step);
+    }
+
+    auto *teachBox = qobject_cast<QAbstractSpinBox *>(widget(pHandle, "NEDITTeach"));
+    ASSERT_NE(teachBox, nullptr);
+    teachBox->setFocus();
+    teachBox->selectAll();
+    QTest::keyClicks(teachBox, "700");
+    EXPECT_EQ(value(pHandle, "ShowTVal"), setPoint);
+    QTest::keyClick(teachBox, Qt::Key_Return);
+    EXPECT_EQ(value(pHandle, "ShowTVal"), 700);
+
+    EXPECT_EQ(tVal, setPoint);
+    EXPECT_EQ(tTol, tolerance);
+}
+
+TEST_F(TeachTest, AltKeysPressTeachAndReset)
+{
+    StartProgram();
+    QWidget *panel = PanelWidget(pHandle);
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    const struct
+    {
+        Qt::Key key;
+        int order;
+    } keys[] = {{Qt::Key_T, ORD_TEACH}, {Qt::Key_M, ORD_VIDEO256}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.order);
+        const int before = framesSent();
+        QTest::keyClick(panel, k.key, Qt::AltModifier);
+        ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
+        EXPECT_EQ(sensor->receivedOrders()[before], k.order);
+    }
+}

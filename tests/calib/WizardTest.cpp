@@ -1,0 +1,250 @@
+#include "CalibFixture.h"
+
+#include "calib/Wizard.h"
+#include "link/Connection.h"
+#include "link/LinkState.h"
+#include "monitor/Measurement.h"
+#include "monitor/RunLoop.h"
+#include "params/Panels.h"
+#include "params/ParamVars.h"
+#include "serial/SerialLine.h"
+#include "ui/UserInterface.h"
+
+#include <cstring>
+
+using namespace dazov;
+
+namespace {
+
+class WizardTest : public CalibTest
+{
+protected:
+    static void perform(const char *action);
+};
+
+constexpr const char *unplug = "unplug"; // the port closes: nothing answers
+constexpr const char *plugIn = "plug in";
+constexpr int keep = -1;
+
+const char *const activated = "Calibration activated!";
+const char *const stored = "New Calibration values in activated in RAM!";
+const char *const timedOut = "Timeout-RS-232...";
+
+} // namespace
+
+void WizardTest::perform(const char *action)
+{
+    if (action == unplug)
+        CloseCom(com);
+    else if (action == plugIn)
+        ASSERT_GE(OpenSensorPort(com), 0);
+    else if (std::strncmp(action, "CheckStep", 9) == 0)
+        clickBox(action);
+    else
+        click(pPopup, action);
+}
+
+TEST_F(WizardTest, EveryStepDimsEnablesAndTicksAsTheStateTableSays)
+{
+    StartProgram();
+    showPage2();
+    const struct
+    {
+        const char *action;
+        int pixels;          // what the sensor measures when the action comes
+        const char *enabled; // Check1 Check2 Accept1 Accept2 Fit Store
+        const char *ticked;
+        const char *flags;
+        bool page;
+        const char *status; // nullptr: not checked
+    } rows[] = {
+        {nullptr, keep, "------", "--", "00", true, nullptr},
+        {"ActivateCalibration", keep, "EE----", "--", "00", true, activated},
+        {"CheckStep1", keep, "EEE---", "x-", "00", true, nullptr},
+        {"CheckStep2", keep, "EE-E--", "-x", "00", true, nullptr},
+        {"CheckStep2", keep, "EE----", "--", "00", true, nullptr},
+        {"CheckStep2", keep, "EE-E--", "-x", "00", true, nullptr},
+        // Object 2 first.
+        {"ButtonAcceptObject2", 662, "E-----", "--", "01", true, nullptr},
+        {"CheckStep1", keep, "E-E---", "x-", "01", true, nullptr},
+        {"ButtonAcceptObject1", 241, "----E-", "--", "11", true, nullptr},
+        {"ButtonDoFit", keep, "-----E", "--", "11", true, nullptr},
+        // A second activation lets an object be captured anew; the flags stay.
+        {"ActivateCalibration", keep, "EE---E", "--", "11", true, activated},
+        {"CheckStep1", keep, "EEE--E", "x-", "11", true, nullptr},
+        {"ButtonAcceptObject1", 250, "-E--EE", "--", "11", true, nullptr},
+        {"ButtonDoFit", keep, "-E---E", "--", "11", true, nullptr},
+        {"ButtonSaveCalValues", keep, "------", "--", "00", true, stored},
+        // Object 1 first.
+        {"ActivateCalibration", keep, "EE----", "--", "00", true, activated},
+        {"CheckStep1", keep, "EEE---", "x-", "00", true, nullptr},
+        {"ButtonAcceptObject1", 300, "-E----", "--", "10", true, nullptr},
+        {"CheckStep2", keep, "-E-E--", "-x", "10", true, nullptr},
+        {"ButtonAcceptObject2", 700, "----E-", "--", "11", true, nullptr},
+        {"ButtonDoFit", keep, "-----E", "--", "11", true, nullptr},
+        {unplug, keep, "-----E", "--", "11", true, nullptr},
+        {"ActivateCalibration", keep, "-----E", "--", "11", true, timedOut},
+        {"ButtonSaveCalValues", keep, "------", "--", "11", true, timedOut},
+        {plugIn, keep, "------", "--", "11", true, nullptr},
+        {"ActivateCalibration", keep, "EE----", "--", "11", true, activated},
+        {"CheckStep2", keep, "EE-E--", "-x", "11", true, nullptr},
+        // Discarding ends the loop, so it comes last.
+        {unplug, keep, "EE-E--", "-x", "11", true, nullptr},
+        {"DiscardCalibration", keep, "------", "--", "00", false, timedOut},
+    };
+    ASSERT_TRUE(insideRunLoop([&] {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(testing::Message()
+                         << (row.action ? row.action : "start") << " at " << &row - rows);
+            if (row.pixels != keep)
+                Mvalue = uint16_t(row.pixels);
+            if (row.action)
+                perform(row.action);
+
+            EXPECT_EQ(wizardEnabled(), row.enabled);
+            EXPECT_EQ(wizardTicks(), row.ticked);
+            EXPECT_EQ(stepFlags(), row.flags);
+            EXPECT_EQ(pageShown(), row.page);
+            if (row.status) {
+                EXPECT_EQ(statusText(), row.status);
+            }
+            if (row.action && std::strncmp(row.action, "ButtonAcceptObject", 18) == 0) {
+                EXPECT_EQ(pixel[row.action[18] - '1'], row.pixels);
+            }
+        }
+    }));
+    EXPECT_EQ(stop_flag, 1);
+}
+
+TEST_F(WizardTest, FitOfTheStartPointsGivesTheirLine)
+{
+    StartProgram();
+    showPage2();
+    ASSERT_TRUE(insideActivation([] {
+        capture(1, 241, 7960);
+        capture(2, 662, 21960);
+        click(pPopup, "ButtonDoFit");
+    }));
+    EXPECT_NEAR(slopeval, 33.2541567696, 1e-10);
+    EXPECT_NEAR(interval, -54.2517814727, 1e-9);
+    EXPECT_NEAR(zarray[0], 7960.0, 1e-9);
+    EXPECT_NEAR(zarray[1], 21960.0, 1e-9);
+    EXPECT_NEAR(mse, 0.0, 1e-12);
+    // The indicators show four decimals.
+    EXPECT_NEAR(number(pPopup, "ShowSlopeval"), 33.2542, 1e-9);
+    EXPECT_NEAR(number(pPopup, "ShowInterval"), -54.2518, 1e-9);
+}
+
+TEST_F(WizardTest, EqualPixelCountsAreRefusedUntilAnObjectIsCapturedAgain)
+{
+    StartProgram();
+    showPage2();
+    ASSERT_TRUE(insideActivation([&] {
+        capture(1, 241, 7960);
+        capture(2, 662, 21960);
+        click(pPopup, "ButtonDoFit");
+        click(pPopup, "ButtonSaveCalValues");
+        ASSERT_EQ(wizardEnabled(), "------");
+
+        click(pPopup, "ActivateCalibration");
+        capture(1, 400, 7960);
+        capture(2, 400, 21960);
+        const int before = framesSent();
+        click(pPopup, "ButtonDoFit");
+        pumpFor(0.2);
+        EXPECT_EQ(statusText(),
+                  "No fit: both objects have the same pixel count - capture them again!");
+        EXPECT_EQ(framesSent(), before);
+        EXPECT_EQ(wizardEnabled(), "----E-");
+        EXPECT_NEAR(slopeval, 33.2541567696, 1e-10);
+        EXPECT_NEAR(interval, -54.2517814727, 1e-9);
+        EXPECT_NEAR(number(pPopup, "ShowSlopeval"), 33.2542, 1e-9);
+        EXPECT_NEAR(number(pPopup, "ShowInterval"), -54.2518, 1e-9);
+
+        click(pPopup, "ActivateCalibration");
+        capture(2, 800, 21960);
+        EXPECT_EQ(wizardEnabled(), "E---E-");
+        click(pPopup, "ButtonDoFit");
+        EXPECT_EQ(wizardEnabled(), "E----E");
+    }));
+    EXPECT_DOUBLE_EQ(slopeval, (21960.0 - 7960.0) / (800.0 - 400.0));
+    EXPECT_DOUBLE_EQ(interval, 7960.0 - slopeval * 400.0);
+}
+
+TEST_F(WizardTest, TickedStepFollowsTheLiveMeasurementUntilAccepted)
+{
+    StartProgram();
+    showPage2();
+    SetCtrlVal(pPopup, "ShowPixObject1", 0u);
+    SetCtrlVal(pPopup, "ShowPixObject2", 0u);
+    uint16_t seen = 0;
+    uint16_t accepted = 0;
+    const bool done = stagesInsideActivation({
+        {[] { return true; },
+         [&] {
+             clickBox("CheckStep1");
+             seen = Mvalue;
+         }},
+        // The object moves: once the measurement changes, the box has followed it.
+        {[&] { return Mvalue != seen; },
+         [&] {
+             EXPECT_EQ(value(pPopup, "ShowPixObject1"), Mvalue);
+             EXPECT_EQ(value(pPopup, "ShowPixObject2"), 0);
+             accepted = Mvalue;
+             click(pPopup, "ButtonAcceptObject1");
+         }},
+        {[&] { return Mvalue != accepted; },
+         [&] {
+             EXPECT_EQ(value(pHandle, "ShowMvalue"), Mvalue);
+             EXPECT_EQ(value(pPopup, "ShowPixObject1"), accepted);
+         }},
+    });
+    EXPECT_TRUE(done);
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(pixel[0], accepted);
+    EXPECT_EQ(umeter[0], value(pPopup, "SetUmeter1"));
+}
+
+TEST_F(WizardTest, PixelWindowInputsOnlyNarrowTheWindow)
+{
+    StartProgram({"--type", "103"});
+    showPage2();
+    const auto cursorX = [](int cursor) {
+        double x = -1, y = -1;
+        GetGraphCursor(pHandle, "LineGraph", cursor, &x, &y);
+        return std::pair{x, y};
+    };
+    eBeg = 100;
+    eEnd = 1000;
+    SetCtrlVal(pHandle, "NEDITEdgeLeft", 100u);
+    SetCtrlVal(pHandle, "NEDITEdgeRight", 1000u);
+    SetGraphCursor(pHandle, "LineGraph", 2, 100, 0.75);
+    SetGraphCursor(pHandle, "LineGraph", 3, 1000, 0.75);
+    const struct
+    {
+        const char *input;
+        const char *typed;
+        int begin, end;
+        std::pair<double, double> cursor2, cursor3;
+    } steps[] = {
+        {"NEDITPixBeg", "100", 100, 1000, {100, 0.75}, {1000, 0.75}},
+        {"NEDITPixBeg", "50", 100, 1000, {100, 0.75}, {1000, 0.75}},
+        {"NEDITPixBeg", "150", 150, 1000, {150, 1.0}, {1000, 0.75}},
+        {"NEDITPixEnd", "1000", 150, 1000, {150, 1.0}, {1000, 0.75}},
+        {"NEDITPixEnd", "1200", 150, 1000, {150, 1.0}, {1000, 0.75}},
+        {"NEDITPixEnd", "900", 150, 900, {150, 1.0}, {900, 1.0}},
+        // Nothing compares the bounds with each other.
+        {"NEDITPixBeg", "950", 950, 900, {950, 1.0}, {900, 1.0}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(testing::Message() << s.input << " " << s.typed);
+        typeInto(pPopup, s.input, s.typed);
+        EXPECT_EQ(eBeg, s.begin);
+        EXPECT_EQ(eEnd, s.end);
+        EXPECT_EQ(value(pHandle, "NEDITEdgeLeft"), s.begin);
+        EXPECT_EQ(value(pHandle, "NEDITEdgeRight"), s.end);
+        EXPECT_EQ(cursorX(2), s.cursor2);
+        EXPECT_EQ(cursorX(3), s.cursor3);
+        EXPECT_EQ(value(pPopup, s.input), std::atoi(s.typed));
+    }
+}
