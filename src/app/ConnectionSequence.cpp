@@ -48,7 +48,8 @@ void InitRS232(int port)
 
 int CC_DropDCom(int panel, int control, int event, void *, int, int)
 {
-    if (event != EVENT_COMMIT && event != EVENT_VAL_CHANGED)
+    // A selection raises value changed and then commit: one connection sequence for both.
+    if (event != EVENT_COMMIT)
         return 0;
     StopLoops();
     CloseCom(com);

@@ -54,7 +54,18 @@ static void SetVisibility(int panel, const char *control, Visibility visibility)
         SetCtrlAttribute(panel, control, ATTR_VISIBLE, visibility == Visibility::Shown);
 }
 
-static void ApplySensorType()
+// The panel's window is read into the parameters only while the sensor is known to have
+// one. A sensor that has just turned out to have one takes the window the panel shows,
+// instead of none at all.
+static void TakeRestrictedWindowFromPanel()
+{
+    GetCtrlVal(pPopup, "NEDITPixBeg", &pix1);
+    GetCtrlVal(pPopup, "NEDITPixEnd", &pix2);
+    para15 = pix1;
+    para16 = pix2;
+}
+
+static void ApplySensorType(uint16_t previousType)
 {
     const SensorType *sensor = FindSensorType(ccdtype, ccdresolution);
     if (!sensor)
@@ -76,6 +87,8 @@ static void ApplySensorType()
         pixE = sensor->last;
         break;
     case PixelLimits::RestrictedWindow:
+        if (previousType != ccdtype)
+            TakeRestrictedWindowFromPanel();
         pixB = para15;
         pixE = para16;
         break;
@@ -92,18 +105,19 @@ static void DimAnalogOutput(int dimmed)
 int IdentifySensor()
 {
     const uint16_t previousPixB = pixB;
+    const uint16_t previousType = ccdtype;
     const int result = GetHARDWAREInfo();
     if (result == 1)
-        ApplyHardwareInfo(previousPixB);
+        ApplyHardwareInfo(previousPixB, previousType);
     return result;
 }
 
-void ApplyHardwareInfo(uint16_t previousPixB)
+void ApplyHardwareInfo(uint16_t previousPixB, uint16_t previousType)
 {
     FitPixelRangeToSensor();
     SetAxisScalingMode(pHandle, "VideoGraph", VAL_XAXIS, VAL_MANUAL, 1.0, ccdmaxpixel);
     FillSamplePositions(previousPixB);
-    ApplySensorType();
+    ApplySensorType(previousType);
 
     if (pcbtype == BOARD_WITH_ANALOG_OUTPUT) {
         DimAnalogOutput(0);

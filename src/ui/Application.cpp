@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace dazov {
@@ -41,6 +42,55 @@ bool DisplayAvailable()
     return true; // offscreen, minimal, vnc, eglfs, ... decide for themselves
 }
 
+const char *ProgramName(int argc, char **argv)
+{
+    return argc > 0 && argv && argv[0] ? argv[0] : "user interface";
+}
+
+// Qt aborts the process when its platform cannot start, e.g. on a display that cannot be
+// reached. While the application object is made, messages are held back: a fatal one ends
+// the program as a missing display does, otherwise they are passed on afterwards.
+struct HeldMessage
+{
+    QtMsgType type;
+    const char *category;
+    QString text;
+};
+
+struct StartMessages
+{
+    const char *program = nullptr;
+    std::vector<HeldMessage> held;
+};
+
+StartMessages &Start()
+{
+    static auto *start = new StartMessages;
+    return *start;
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    auto &start = Start();
+    if (type != QtFatalMsg) {
+        start.held.push_back({type, context.category, text});
+        return;
+    }
+    const QString reason = start.held.empty() ? text : start.held.front().text;
+    std::fprintf(stderr, "%s: no display is available (%s)\n", start.program,
+                 qPrintable(reason.section(QLatin1Char('\n'), 0, 0)));
+    std::fflush(stderr);
+    std::_Exit(255); // the exit code -1, without running the half-made application's cleanup
+}
+
+void PassOnStartMessages()
+{
+    auto &start = Start();
+    for (const HeldMessage &m : start.held)
+        qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category), m.text);
+    start.held.clear();
+}
+
 } // namespace
 
 int InitUserInterface(int &argc, char **argv)
@@ -53,11 +103,15 @@ int InitUserInterface(int &argc, char **argv)
         std::fprintf(stderr,
                      "%s: no display is available (DISPLAY and WAYLAND_DISPLAY are "
                      "unset)\n",
-                     argc > 0 && argv && argv[0] ? argv[0] : "user interface");
+                     ProgramName(argc, argv));
         return -1;
     }
+    Start().program = ProgramName(argc, argv);
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     // Lives for the rest of the process; argc stays referenced by it.
     auto *app = new QApplication(argc, argv);
+    qInstallMessageHandler(previous);
+    PassOnStartMessages();
     app->setQuitOnLastWindowClosed(false);
     return 0;
 }

@@ -34,6 +34,29 @@ void AddExtraShortcut(QAbstractButton *button)
     });
 }
 
+// A ring takes the mouse wheel only while it has the keyboard focus: a wheel turned to
+// scroll past it must not choose another item. Nor does the wheel give it the focus.
+class RingWheelGuard : public QObject
+{
+public:
+    explicit RingWheelGuard(QComboBox *ring)
+        : QObject(ring)
+    {
+        ring->setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel && watched == parent() &&
+            !static_cast<QWidget *>(watched)->hasFocus()) {
+            event->ignore(); // left to the widgets below
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class CloseFilter : public QObject
 {
 public:
@@ -69,6 +92,8 @@ void BindControlEvents(int panel, int id, const Control &control)
         spin->setKeyboardTracking(false);
     if (control.kind == Kind::PushButton)
         AddExtraShortcut(static_cast<QAbstractButton *>(w));
+    if (control.kind == Kind::Combo)
+        w->installEventFilter(new RingWheelGuard(static_cast<QComboBox *>(w)));
     if (!control.callback)
         return;
     switch (control.kind) {

@@ -33,6 +33,13 @@ template <class T> void SetBrushIfChanged(T *item, const QColor &color)
         item->setBrush(QBrush(color));
 }
 
+// A layer paints its members in the order they joined it. A reused plot must paint over
+// every plot drawn before it, as a new one does: joining its layer again puts it last.
+void PaintOnTop(QCPLayerable *plot)
+{
+    plot->setLayer(plot->layer());
+}
+
 } // namespace
 
 GraphControl::GraphControl(QWidget *parent)
@@ -124,6 +131,7 @@ template <class Y> int GraphControl::plotCurve(const double *x, const Y *y, int 
     } else {
         curve = mFreeCurves.back();
         mFreeCurves.pop_back();
+        PaintOnTop(curve);
     }
     SetPenIfChanged(curve, color, 2);
     auto data = curve->data();
@@ -158,6 +166,7 @@ int GraphControl::plotRectangle(double x1, double y1, double x2, double y2, QCol
     } else {
         rect = mFreeRects.back();
         mFreeRects.pop_back();
+        PaintOnTop(rect);
     }
     SetPenIfChanged(rect, frame, 1);
     SetBrushIfChanged(rect, fill);

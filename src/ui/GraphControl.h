@@ -3,6 +3,7 @@
 // The graph control: curves (PlotXY), filled rectangles (PlotRectangle) and vertical
 // cursors on a QCustomPlot. Plot handles start at 1. Removed curves and rectangles are kept
 // hidden for reuse, so a graph redrawn every frame allocates nothing in the steady state.
+// Plots paint in the order they were drawn: a later one covers an earlier one.
 
 #include "ui/PlotWidget.h"
 

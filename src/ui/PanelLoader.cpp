@@ -4,6 +4,7 @@
 
 #include "ui/EventBinding.h"
 #include "ui/GraphControl.h"
+#include "ui/LabelBuddies.h"
 #include "ui/NumericIndicator.h"
 #include "ui/Registry.h"
 #include "ui/StripChartControl.h"
@@ -227,6 +228,19 @@ int LoadPanel(int parentPanel, const char *fileName, int resource)
         delete top;
         return UIE_BAD_FILE;
     }
+
+    // The control that has the keyboard focus when the panel first shows, if the form says.
+    if (const QString name = top->property("initialFocus").toString(); !name.isEmpty()) {
+        QWidget *first = byName.value(name);
+        if (!first) {
+            qWarning("LoadPanel: %s, panel %d: no control '%s' for the initial focus",
+                     qPrintable(path), resource, qPrintable(name));
+            delete top;
+            return UIE_BAD_FILE;
+        }
+        first->setFocus();
+    }
+    TieLabelsToTheirControls(top);
 
     top->hide();
     const QString title = FormWindowTitle(topElement);

@@ -10,11 +10,14 @@
 #include "params/Panels.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
+#include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <ctime>
 
@@ -135,11 +138,43 @@ TEST_F(ConnectionTest, ChoosingAnotherPortRunsTheSequenceThere)
     EXPECT_EQ(com, 2);
     EXPECT_EQ(statusHistory().front(), "Init COM-Port ...");
     EXPECT_TRUE(Contains(statusHistory(), "Echo Check - Line Ok!"));
+    // The selection raises value changed and commit; the sequence runs once.
     const std::vector<int> sequence = {ORD_ECHO, ORD_HARDWARE, ORD_GET_RAM, ORD_VERSION};
-    // The selection raises value changed and commit: the sequence runs for each.
-    std::vector<int> twice = sequence;
-    twice.insert(twice.end(), sequence.begin(), sequence.end());
-    EXPECT_EQ(second.receivedOrders(), twice);
+    EXPECT_EQ(second.receivedOrders(), sequence);
+}
+
+TEST_F(ConnectionTest, StrayKeysAndWheelAtStartLeaveThePortAlone)
+{
+    SimulatedSensor second;
+    sensor = std::make_unique<SimulatedSensor>();
+    StartProgramOnPorts({sensor->device(), second.device()});
+    QWidget *window = PanelWidget(pHandle);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *selector = qobject_cast<QComboBox *>(widget(pHandle, "DropDCom"));
+    auto turnWheelOverSelector = [selector] {
+        const QPointF at(selector->width() / 2.0, selector->height() / 2.0);
+        QWheelEvent wheel(at, selector->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(selector, &wheel);
+    };
+
+    QWidget *first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, selector);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right})
+        QTest::keyClick(first, key);
+    turnWheelOverSelector();
+    pumpFor(0.2);
+    EXPECT_EQ(com, 1);
+    EXPECT_TRUE(second.receivedOrders().empty());
+
+    // With the focus the wheel chooses the next port, and connects there once.
+    selector->setFocus();
+    turnWheelOverSelector();
+    EXPECT_EQ(com, 2);
+    EXPECT_EQ(second.receivedOrders(),
+              (std::vector<int>{ORD_ECHO, ORD_HARDWARE, ORD_GET_RAM, ORD_VERSION}));
 }
 
 TEST_F(ConnectionTest, NestedExchangeRunsInsideAnOuterWait)

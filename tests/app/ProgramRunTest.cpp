@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,28 @@ TEST(ProgramRun, BrokenOrMissingPanelFileEndsWithMinusOne)
         QByteArray output;
         EXPECT_EQ(RunToEnd(copy.path, {"--ports", "/dev/null"}, &output), 255)
             << c.name << ": " << output.toStdString();
+    }
+}
+
+TEST(ProgramRun, WithoutAReachableDisplayEndsWithMinusOneAndOneLine)
+{
+    const QString unreachable = QStringLiteral(":9999");
+    ASSERT_FALSE(QFile::exists(QStringLiteral("/tmp/.X11-unix/X9999"))) << "display :9999 exists";
+    for (const QString &display : {QString(), unreachable}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {"--ports", "/dev/null"});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << display.toStdString();
+        EXPECT_EQ(process.exitCode(), 255) << display.toStdString();
+        EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.endsWith('\n')) << errors.toStdString();
     }
 }
 

@@ -16,6 +16,8 @@
 #include "ui/StripChartControl.h"
 #include "ui/UserInterface.h"
 
+#include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <string>
@@ -165,6 +167,7 @@ TEST_F(SensorSetupTest, BoardTypesDimTheAnalogOutput)
         EXPECT_TRUE(Dimmed(pHandle, control)) << control;
     EXPECT_TRUE(Dimmed(pPopup, "SetPara11"));
     EXPECT_TRUE(Dimmed(pHandle, "SetRs232Mode"));
+    EXPECT_FALSE(Dimmed(pHandle, "ButtonReset")); // not an analog-output control
 
     CloseCom(com);
     com = 2;
@@ -173,6 +176,44 @@ TEST_F(SensorSetupTest, BoardTypesDimTheAnalogOutput)
         EXPECT_FALSE(Dimmed(pHandle, control)) << control;
     EXPECT_FALSE(Dimmed(pPopup, "SetPara11"));
     EXPECT_TRUE(Dimmed(pHandle, "SetRs232Mode"));
+}
+
+TEST_F(SensorSetupTest, PopupInputsShowAndHideWithTheirOwnLabels)
+{
+    const struct
+    {
+        const char *input, *label;
+    } inputs[] = {
+        {"SetPara11", "Parameter 11"},         {"SetPara11B", "Parameter 11 (768 pixel)"},
+        {"SetSlope", "Calibration slope"},     {"SetIntersect", "Calibration intercept"},
+        {"NEDITPixBeg", "Pixel window begin"}, {"NEDITPixEnd", "Pixel window end"},
+    };
+    for (const char *type : {"1", "102", "103"}) {
+        SCOPED_TRACE(std::string("type ") + type);
+        StartProgram({"--type", type});
+        QWidget *popup = PanelWidget(pPopup);
+        DisplayPanel(pPopup);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        const auto labels = popup->findChildren<QLabel *>();
+        int shown = 0;
+        for (const auto &in : inputs) {
+            QWidget *input = widget(pPopup, in.input);
+            const auto label = std::find_if(labels.begin(), labels.end(),
+                                            [input](QLabel *l) { return l->buddy() == input; });
+            ASSERT_NE(label, labels.end()) << in.input << " has no label";
+            EXPECT_EQ((*label)->text().toStdString(), in.label);
+            EXPECT_EQ((*label)->isVisible(), input->isVisible()) << in.input;
+            if (!input->isVisible())
+                continue;
+            ++shown;
+            // On the input's own row.
+            const QRect row(input->mapTo(popup, QPoint(0, 0)), input->size());
+            const int labelMiddle = (*label)->mapTo(popup, (*label)->rect().center()).y();
+            EXPECT_TRUE(labelMiddle > row.top() && labelMiddle < row.bottom()) << in.input;
+        }
+        EXPECT_EQ(shown, std::string(type) == "103" ? 4 : 3);
+        TearDown();
+    }
 }
 
 TEST_F(SensorSetupTest, FirmwareTextPerBoardType)

@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace dazov;
 using namespace uitest;
@@ -149,6 +151,30 @@ TEST_F(Events, RingUserSelectionGivesValueChangedThenCommit)
     int v = 0;
     EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
     EXPECT_EQ(v, 11); // index 1 + valueBase 10
+}
+
+TEST_F(Events, RingTakesTheWheelOnlyWithTheFocus)
+{
+    auto *ring = Widget<QComboBox>("RING");
+    auto turnWheelDown = [ring] {
+        const QPointF at(ring->width() / 2.0, ring->height() / 2.0);
+        QWheelEvent event(at, ring->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ring, &event);
+    };
+    int v = 0;
+    Widget<QPushButton>("BTNCmd")->setFocus();
+    turnWheelDown();
+    EXPECT_TRUE(Of("RING").empty());
+    EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
+    EXPECT_EQ(v, 10);
+    EXPECT_FALSE(ring->hasFocus());
+
+    ring->setFocus();
+    turnWheelDown();
+    EXPECT_EQ(Of("RING"), changedCommit);
+    EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
+    EXPECT_EQ(v, 11);
 }
 
 TEST_F(Events, SetCtrlValRaisesNothing)

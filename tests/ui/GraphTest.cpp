@@ -4,6 +4,10 @@
 
 #include "ui/GraphControl.h"
 
+#include <QImage>
+
+#include <functional>
+
 using namespace dazov;
 using namespace uitest;
 
@@ -150,6 +154,73 @@ TEST_F(Graph, PaintingShowsWhatIsPlottedAndNothingOnceDeleted)
 
     DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW);
     EXPECT_EQ(PixelsOf(g(), red), 0);
+}
+
+// A later plot paints over the earlier ones, also when it takes over the hidden item of a
+// deleted plot. Each case draws on a graph of its own, from nothing.
+TEST_F(Graph, LaterPlotsPaintOverEarlierOnes)
+{
+    const double x[2] = {0, 100};
+    const double y[2] = {0.5, 0.5};
+    const QColor grey(0x80, 0x80, 0x80);
+    const struct
+    {
+        const char *name;
+        std::function<void(int panel)> draw;
+        double atX, atY;
+        QColor expected;
+        QColor beside; // at (20, 0.75)
+    } cases[] = {
+        {"a window on a background, drawn again as a Get does",
+         [](int panel) {
+             for (int round = 0; round < 2; ++round) {
+                 DeleteGraphPlot(panel, "GRAPH", -1, VAL_DELAYED_DRAW);
+                 PlotRectangle(panel, "GRAPH", 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
+                 PlotRectangle(panel, "GRAPH", 40, 0, 60, 0.25, VAL_GREEN, VAL_GREEN);
+             }
+         },
+         50, 0.125, Qt::green, grey},
+        {"a bar drawn after one plot was deleted",
+         [](int panel) {
+             const int first = PlotRectangle(panel, "GRAPH", 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
+             PlotRectangle(panel, "GRAPH", 40, 0, 60, 0.25, VAL_GREEN, VAL_GREEN);
+             DeleteGraphPlot(panel, "GRAPH", first, VAL_DELAYED_DRAW);
+             PlotRectangle(panel, "GRAPH", 45, 0, 55, 1, VAL_RED, VAL_RED);
+         },
+         50, 0.125, Qt::red, Qt::white},
+        {"a curve drawn again over a background",
+         [&x, &y](int panel) {
+             for (int round = 0; round < 2; ++round) {
+                 DeleteGraphPlot(panel, "GRAPH", -1, VAL_DELAYED_DRAW);
+                 if (round == 0)
+                     PlotXY(panel, "GRAPH", x, y, 2, VAL_RED); // its item is made first
+                 PlotRectangle(panel, "GRAPH", 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
+                 if (round == 1)
+                     PlotXY(panel, "GRAPH", x, y, 2, VAL_RED);
+             }
+         },
+         50, 0.5, Qt::red, grey},
+    };
+    for (const auto &c : cases) {
+        const int panel = LoadPanel(0, Fixture("panels.uir").c_str(), 1);
+        ASSERT_GT(panel, 0);
+        Show(panel);
+        auto *graph = qobject_cast<GraphControl *>(ControlWidget(panel, "GRAPH"));
+        SetAxisScalingMode(panel, "GRAPH", VAL_XAXIS, VAL_MANUAL, 0, 100);
+        SetAxisScalingMode(panel, "GRAPH", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1);
+        c.draw(panel);
+        FlushPendingReplots();
+        const QImage image = graph->grab().toImage();
+        const QPoint at(int(graph->xAxis->coordToPixel(c.atX)),
+                        int(graph->yAxis->coordToPixel(c.atY)));
+        const QPoint beside(int(graph->xAxis->coordToPixel(20)),
+                            int(graph->yAxis->coordToPixel(0.75)));
+        EXPECT_EQ(image.pixelColor(at).name().toStdString(), c.expected.name().toStdString())
+            << c.name;
+        EXPECT_EQ(image.pixelColor(beside).name().toStdString(), c.beside.name().toStdString())
+            << c.name;
+        DiscardPanel(panel);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/GraphControl.h"
 #include "ui/StripChartControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLoad{"malformed.uir", 1}, BadLoad{"panels.uir", 3},
                       BadLoad{"panels.uir", 0}, BadLoad{"unknown_class.uir", 1},
                       BadLoad{"uncreatable_custom.uir", 1}, BadLoad{"no_toplevel.uir", 1},
-                      BadLoad{"wrong_root.uir", 1}, BadLoad{"", 1}),
+                      BadLoad{"wrong_root.uir", 1}, BadLoad{"bad_initial_focus.uir", 1},
+                      BadLoad{"", 1}),
     [](const ::testing::TestParamInfo<BadLoad> &info) {
         std::string name = std::string(info.param.file) + "_" + std::to_string(info.param.resource);
         for (char &c : name) {
@@ -141,6 +143,13 @@ TEST_F(LoadedPanels, PanelsStartHiddenWithTheirTitle)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(HidePanel(main), 0);
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(LoadedPanels, FormNamesTheControlThatHasTheFocusFirst)
+{
+    Show(popup);
+    EXPECT_TRUE(PumpUntil([this] { return ControlWidget(popup, "CHECK2")->hasFocus(); }, 500));
+    EXPECT_EQ(QApplication::focusWidget(), ControlWidget(popup, "CHECK2"));
 }
 
 TEST_F(LoadedPanels, ControlIdsAreStableAndAcceptedBack)

@@ -180,6 +180,28 @@ TEST_F(Values, DimmedVisibleAndPosition)
     EXPECT_EQ(SetCtrlAttribute(main, "NUM", ATTR_NUM_TRACES, 2), UIE_NOT_SUPPORTED);
 }
 
+TEST_F(Values, LabelsShowAndHideWithTheirControls)
+{
+    auto *label2 = Widget<QLabel>("LabelNum2", popup);
+    auto *label3 = Widget<QLabel>("LabelNum3", popup); // its control is hidden in the form
+    Show(popup);
+    EXPECT_TRUE(label2->isVisible());
+    EXPECT_FALSE(label3->isVisible());
+
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM2", ATTR_VISIBLE, 0), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM3", ATTR_VISIBLE, 1), 0);
+    EXPECT_FALSE(label2->isVisible());
+    EXPECT_TRUE(label3->isVisible());
+
+    // Also while the panel is hidden.
+    EXPECT_EQ(HidePanel(popup), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM2", ATTR_VISIBLE, 1), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM3", ATTR_VISIBLE, 0), 0);
+    Show(popup);
+    EXPECT_TRUE(label2->isVisible());
+    EXPECT_FALSE(label3->isVisible());
+}
+
 TEST_F(Values, ColoursAndFonts)
 {
     EXPECT_EQ(SetCtrlAttribute(main, "DECO", ATTR_FRAME_COLOR, VAL_BLUE_HEADER), 0);
