@@ -3,6 +3,7 @@
 #include "Frames.h"
 
 #include <string>
+#include <vector>
 
 namespace vantrel::sim {
 
@@ -14,6 +15,8 @@ struct HardwareProfile
     Word board = 100;
     std::string firmware = "VANTREL-SIM V2.3";
     std::size_t versionBytes = 72;
+    // Samples that replace the first ones of every video line.
+    std::vector<Word> videoStart;
 };
 
 Word pixelsForSensorType(Word sensorType);

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "SyntheticScene.h"
+
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -75,6 +77,24 @@ bool assignLateReply(std::string_view text, std::optional<LateReply> &target)
     return true;
 }
 
+// "W,W,...": at most a video line of words.
+bool assignWords(std::string_view text, std::vector<Word> &target, std::size_t most)
+{
+    std::vector<Word> words;
+    for (;;) {
+        const auto comma = text.find(',');
+        Word word = 0;
+        if (words.size() == most || !assignNumber(text.substr(0, comma), word, 0, WordMax))
+            return false;
+        words.push_back(word);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    target = std::move(words);
+    return true;
+}
+
 struct Parsing
 {
     Options options;
@@ -115,6 +135,8 @@ const std::vector<OptionRule> &optionRules()
              p.options.hardware.firmware = v;
              return true;
          }},
+        {"--video-start", true,
+         [](P p, Value v) { return assignWords(v, p.options.hardware.videoStart, VideoSamples); }},
         {"--version-bytes", true,
          [](P p, Value v) {
              return assignNumber(v, p.options.hardware.versionBytes, 0, CountMax);
@@ -241,6 +263,7 @@ Hardware:
   --optics N          optics code (default 30)
   --board N           board type (default 100)
   --firmware TEXT     firmware text (default "VANTREL-SIM V2.3")
+  --video-start W,... the video line starts with these samples
 
 Line:
   --unpaced           answer at once instead of at 19200 baud

@@ -96,13 +96,13 @@ Reply Sensor::teach()
 Reply Sensor::videoBlock(Word firstSample) const
 {
     const std::size_t first = std::min<std::size_t>(firstSample, VideoSamples - Video64Samples);
-    return sampleBlock(videoSamples(m_scene.line(m_frame)), first, Video64Samples);
+    return sampleBlock(videoLine(), first, Video64Samples);
 }
 
 Reply Sensor::video256OrAnalogReset()
 {
     if (!boardResetsAnalogMemoryOnVideo256(m_hardware.board))
-        return sampleBlock(videoSamples(m_scene.line(m_frame)), 0, VideoSamples);
+        return sampleBlock(videoLine(), 0, VideoSamples);
     m_analog = {0, NoAnalogValueSeen};
     return frameReply(Order::Video256, m_ram);
 }
@@ -138,6 +138,14 @@ Reply Sensor::firmwareInfo() const
 Measurement Sensor::measureCurrentFrame() const
 {
     return measure(m_scene.line(m_frame), m_ram);
+}
+
+std::vector<Word> Sensor::videoLine() const
+{
+    std::vector<Word> samples = videoSamples(m_scene.line(m_frame));
+    const std::size_t fixed = std::min(m_hardware.videoStart.size(), samples.size());
+    std::copy_n(m_hardware.videoStart.begin(), fixed, samples.begin());
+    return samples;
 }
 
 Word Sensor::analogValue(Word measuredPixels) const

@@ -33,6 +33,7 @@ private:
     Reply firmwareInfo() const;
 
     Measurement measureCurrentFrame() const;
+    std::vector<Word> videoLine() const;
     Word analogValue(Word measuredPixels) const;
 
     HardwareProfile m_hardware;

@@ -8,6 +8,7 @@
 #include "monitor/LineGraph.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
+#include "monitor/VideoLoop.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"
 
@@ -33,6 +34,7 @@ void RegisterProgramCallbacks()
         {"CC_NUMVideoThreshold", CC_NUMVideoThreshold},
         {"CC_BTNRun", CC_BTNRun},
         {"CC_BTNStop", CC_BTNStop},
+        {"CC_BTNVideo", CC_BTNVideo},
         {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
         {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
         {"CC_ButtonTeach", CC_ButtonTeach},

@@ -13,21 +13,33 @@ namespace dazov {
 // A poll that must not pump events still should not spin: one byte takes about half a
 // millisecond on the line.
 constexpr double QUIET_POLL_INTERVAL = 0.0005;
+// Ten bits a byte at 19200 baud.
+constexpr double BYTE_TIME = 10.0 / 19200.0;
 
-int WriteFrame(int port, int ord)
+int WriteFrame(int port, int ord, const uint16_t *words)
 {
     order = ord;
-    FillTxBuf(order, pp);
+    FillTxBuf(order, words);
     nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
     return nBytesW;
 }
 
-int SendCommand(int port, int ord)
+int WriteFrame(int port, int ord)
+{
+    return WriteFrame(port, ord, pp);
+}
+
+int SendCommand(int port, int ord, const uint16_t *words)
 {
     FlushOutQ(port);
     FlushInQ(port);
     rx_flag = 0;
-    return WriteFrame(port, ord);
+    return WriteFrame(port, ord, words);
+}
+
+int SendCommand(int port, int ord)
+{
+    return SendCommand(port, ord, pp);
 }
 
 void DropPendingReply()
@@ -62,11 +74,16 @@ int PollBlock(int bytes, double limit, bool pumpEvents, const char *timeoutText)
 {
     tstart = Timer();
     int waiting = 0;
+    double elapsed = 0.0;
     for (;;) {
-        if (pumpEvents)
-            ProcessSystemEvents();
+        if (pumpEvents) {
+            // No event announces a raw block's bytes: sleep until the missing ones can have
+            // come at the line's speed, or until the limit, unless another event comes first.
+            const double untilComplete = std::max(bytes - waiting, 1) * BYTE_TIME;
+            ProcessSystemEventsFor(std::min(untilComplete, limit - elapsed));
+        }
         waiting = std::max(GetInQLen(com), 0);
-        tdiff = Timer() - tstart;
+        tdiff = elapsed = Timer() - tstart;
         if (tdiff > limit) {
             SetSzStatus(timeoutText);
             break;

@@ -4,15 +4,20 @@
 // reply arrives either through the receive notification (a 36-byte frame decoded into pp,
 // rx_flag set) or as a raw block collected by polling the input queue.
 
+#include <cstdint>
+
 namespace dazov {
 
 enum class LimitTest { Exceeded, Reached }; // tdiff > limit, or tdiff >= limit
 
 // Writes pp as a command frame with this order word; returns nBytesW.
 int WriteFrame(int port, int ord);
+// The same with a payload of the sender's own; pp stays as it is.
+int WriteFrame(int port, int ord, const uint16_t *words);
 // The same after flushing both queues and clearing rx_flag, so that only the answer to
 // this frame can end the wait that follows.
 int SendCommand(int port, int ord);
+int SendCommand(int port, int ord, const uint16_t *words);
 // Pumps events until the receive notification sets rx_flag or the limit passes (tstart,
 // tdiff as it goes); a reply that arrives in the last pass counts. True when it arrived.
 bool AwaitReply(double limit, LimitTest test);

@@ -702,6 +702,55 @@ TEST(SimulatorVideo, LineShowsTheMeasuredObject)
     }
 }
 
+TEST(SimulatorVideo, GivenSamplesStartTheLine)
+{
+    Simulator sim({"--unpaced", "--board", "5", "--video-start", "0x1FF,16,1023"});
+    sim.send(commandFrame(OrdVideo64, {0, 0}));
+    const auto first = samplesOf(sim.receive(128));
+    ASSERT_EQ(first.size(), 64u);
+    EXPECT_EQ(std::vector(first.begin(), first.begin() + 3),
+              (std::vector<std::uint16_t>{511, 16, 1023}));
+    EXPECT_GT(first[3], 780); // the scene's bright background goes on
+
+    sim.send(commandFrame(OrdVideo64, {192, 1}));
+    const auto last = samplesOf(sim.receive(128));
+    sim.send(commandFrame(OrdVideo256));
+    const auto line = samplesOf(sim.receive(512));
+    ASSERT_EQ(line.size(), 256u);
+    EXPECT_EQ(std::vector(line.begin(), line.begin() + 64), first);
+    EXPECT_EQ(std::vector(line.begin() + 192, line.end()), last);
+}
+
+TEST(SimulatorVideo, GivenSamplesAreCheckedAtStart)
+{
+    std::string fullLine = "--video-start 1";
+    for (int i = 1; i < 256; ++i)
+        fullLine += ",1";
+    const std::string tooMany = fullLine + ",1";
+    const struct
+    {
+        std::string arguments;
+        int exitCode;
+    } cases[] = {
+        {"--video-start 0", 0},
+        {"--video-start 0xFFFF,1,2", 0},
+        {"--video-start 0x10000", 2},
+        {"--video-start 1,,2", 2},
+        {"--video-start 1,", 2},
+        {"--video-start ''", 2},
+        {fullLine, 0},
+        {tooMany, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command =
+            std::string("'") + VANTREL_SIM_PATH + "' " + c.arguments + " --help >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    }
+}
+
 TEST(SimulatorVersion, FirmwareTextIsEncodedPerBoard)
 {
     const std::string longText(80, 'x');
