@@ -2,9 +2,12 @@
 
 #include "link/Frame.h"
 #include "link/LinkState.h"
+#include "link/ReplyFraming.h"
 #include "link/Status.h"
 #include "link/Waits.h"
 #include "serial/SerialLine.h"
+
+#include <algorithm>
 
 namespace dazov {
 
@@ -44,16 +47,74 @@ void RemoveReceiveNotification()
     InstallComCallback(com, 0, 0, 0, nullptr, nullptr);
 }
 
+namespace {
+
+AwaitedReply awaited = {ReplyMatch::SameOrder, 0};
+bool replyOutstanding = false;
+double requestTime = 0.0;
+
+void DiscardInput(int count)
+{
+    char scratch[COM_BUF_LEN];
+    while (count > 0) {
+        const int got = ComRd(com, scratch, count < COM_BUF_LEN ? count : COM_BUF_LEN);
+        if (got <= 0)
+            return;
+        count -= got;
+    }
+}
+
+// A frame that came at the line's pace and began before the sensor can have heard the whole
+// request was already on its way: it answers something else, or nothing.
+bool BeganBeforeTheRequestArrived(int offset)
+{
+    const double byteTime = ComByteTime(com);
+    const double first = ComArrivalTime(com, offset);
+    const double last = ComArrivalTime(com, offset + FRAME_LEN - 1);
+    const bool paced = last - first >= byteTime * (FRAME_LEN / 2);
+    return paced && first < requestTime + byteTime * (FRAME_LEN - 2);
+}
+
+} // namespace
+
+void ExpectReplyTo(int ord)
+{
+    awaited = AwaitedReplyTo(ord);
+    replyOutstanding = true;
+    requestTime = Timer();
+}
+
 void RX_Receive_Function(int /*port*/, int events, void * /*data*/)
 {
     if (!(events & LWRS_RECEIVE))
         return;
-    ComRd(com, reinterpret_cast<char *>(szReadBuf), FRAME_LEN);
-    GetRxBuf(PNUM);
-    rx_flag = 1;
-    graphrefresh = 1;
-    // A longer answer ends a wait just like a 36-byte one; the rest is not ours to keep.
-    FlushInQ(com);
+    unsigned char waiting[COM_BUF_LEN];
+    for (;;) {
+        const int count = ComPeek(com, reinterpret_cast<char *>(waiting), COM_BUF_LEN);
+        const int skipped = BytesBeforeFrame(waiting, count, awaited.match);
+        if (count - skipped < FRAME_LEN) {
+            DiscardInput(skipped);
+            // A full peek may hide the rest of a frame behind what was skipped.
+            if (skipped > 0 && count == COM_BUF_LEN)
+                continue;
+            return;
+        }
+        const bool early = awaited.match != ReplyMatch::AnyBytes &&
+                           BeganBeforeTheRequestArrived(skipped);
+        DiscardInput(skipped);
+        unsigned char frame[FRAME_LEN];
+        ComRd(com, reinterpret_cast<char *>(frame), FRAME_LEN);
+        if (!replyOutstanding || early || !IsAwaitedReply(frame, awaited))
+            continue;
+        replyOutstanding = false;
+        std::copy(frame, frame + FRAME_LEN, szReadBuf);
+        GetRxBuf(PNUM);
+        rx_flag = 1;
+        graphrefresh = 1;
+        // Bytes after the reply are not ours to keep.
+        FlushInQ(com);
+        return;
+    }
 }
 
 int CheckComLine(int port)

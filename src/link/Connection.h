@@ -7,7 +7,12 @@ namespace dazov {
 // Opens and configures the port and installs the receive notification; the open result
 // (negative: failed, szStatus tells why).
 int OpenSensorPort(int port);
+// Takes from the line only the reply to the command just written: a frame found by its
+// header whose code is the one sent (the line check takes any 36 bytes, the hardware request
+// any frame of the sensor); other frames and bytes around them are dropped.
 void RX_Receive_Function(int port, int events, void *data);
+// Called with every command written: the next frame of its kind answers it.
+void ExpectReplyTo(int ord);
 // Sends pp as an echo frame and expects the sensor's sync word back; 1 when it came.
 int CheckComLine(int port);
 void InstallReceiveNotification();

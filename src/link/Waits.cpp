@@ -1,5 +1,6 @@
 #include "link/Waits.h"
 
+#include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
@@ -13,14 +14,13 @@ namespace dazov {
 // A poll that must not pump events still should not spin: one byte takes about half a
 // millisecond on the line.
 constexpr double QUIET_POLL_INTERVAL = 0.0005;
-// Ten bits a byte at 19200 baud.
-constexpr double BYTE_TIME = 10.0 / 19200.0;
 
 int WriteFrame(int port, int ord, const uint16_t *words)
 {
     order = ord;
     FillTxBuf(order, words);
     nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
+    ExpectReplyTo(ord);
     return nBytesW;
 }
 
@@ -79,7 +79,7 @@ int PollBlock(int bytes, double limit, bool pumpEvents, const char *timeoutText)
         if (pumpEvents) {
             // No event announces a raw block's bytes: sleep until the missing ones can have
             // come at the line's speed, or until the limit, unless another event comes first.
-            const double untilComplete = std::max(bytes - waiting, 1) * BYTE_TIME;
+            const double untilComplete = std::max(bytes - waiting, 1) * ComByteTime(com);
             ProcessSystemEventsFor(std::min(untilComplete, limit - elapsed));
         }
         waiting = std::max(GetInQLen(com), 0);

@@ -25,6 +25,8 @@ struct PosixPort
     double byteTime = 0.0; // seconds a character takes on the line
     std::size_t inputCapacity = 0;
     std::deque<char> input;
+    // When each waiting byte was pulled in, on the Timer clock.
+    std::deque<double> inputTimes;
     // The peer hung up or the device went away: nothing more will arrive.
     bool hungUp = false;
 

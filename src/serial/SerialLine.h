@@ -37,6 +37,13 @@ int CloseCom(int port);
 int ComWrt(int port, const char *buffer, int count);
 int ComRd(int port, char *buffer, int count);
 int GetInQLen(int port);
+// Copies up to count waiting bytes without taking them from the input queue.
+int ComPeek(int port, char *buffer, int count);
+// When the waiting byte at this offset came in, on the Timer clock; negative when there is
+// no such byte.
+double ComArrivalTime(int port, int offset);
+// Seconds one character takes on the line at the port's settings.
+double ComByteTime(int port);
 int FlushInQ(int port);
 int FlushOutQ(int port);
 // The callback runs on the user-interface thread while events are pumped, once at least

@@ -153,6 +153,7 @@ std::size_t TakeInput(PosixPort &state, char *buffer, std::size_t count)
     const std::size_t taken = std::min(count, state.input.size());
     std::copy_n(state.input.begin(), taken, buffer);
     state.input.erase(state.input.begin(), state.input.begin() + taken);
+    state.inputTimes.erase(state.inputTimes.begin(), state.inputTimes.begin() + taken);
     return taken;
 }
 
@@ -205,6 +206,7 @@ std::size_t PullInput(PosixPort &state)
             const std::size_t room = state.inputCapacity - state.input.size();
             const std::size_t kept = std::min(static_cast<std::size_t>(got), room);
             state.input.insert(state.input.end(), chunk, chunk + kept);
+            state.inputTimes.insert(state.inputTimes.end(), kept, Timer());
             queued += kept;
             continue;
         }
@@ -347,12 +349,40 @@ int GetInQLen(int port)
     return static_cast<int>(state->input.size());
 }
 
+int ComPeek(int port, char *buffer, int count)
+{
+    PosixPort *state = FindOpenPort(port);
+    if (!state)
+        return COM_ERR_PORT_NOT_OPEN;
+    if (count < 0 || (!buffer && count > 0))
+        return COM_ERR_INVALID_PARAMETER;
+    RefreshInput(port, *state);
+    const std::size_t copied = std::min(static_cast<std::size_t>(count), state->input.size());
+    std::copy_n(state->input.begin(), copied, buffer);
+    return static_cast<int>(copied);
+}
+
+double ComArrivalTime(int port, int offset)
+{
+    PosixPort *state = FindOpenPort(port);
+    if (!state || offset < 0 || static_cast<std::size_t>(offset) >= state->inputTimes.size())
+        return -1.0;
+    return state->inputTimes[static_cast<std::size_t>(offset)];
+}
+
+double ComByteTime(int port)
+{
+    PosixPort *state = FindOpenPort(port);
+    return state ? state->byteTime : 0.0;
+}
+
 int FlushInQ(int port)
 {
     PosixPort *state = FindOpenPort(port);
     if (!state)
         return COM_ERR_PORT_NOT_OPEN;
     state->input.clear();
+    state->inputTimes.clear();
     UpdateWakeThreshold(*state);
     return tcflush(state->fd, TCIFLUSH) == 0 ? 0 : ErrorFromErrno(errno);
 }

@@ -78,7 +78,7 @@ unsigned KindOf(QWidget *w)
         kinds |= Graph;
     if (qobject_cast<QCheckBox *>(w))
         kinds |= CheckBox;
-    if (auto *label = qobject_cast<QLabel *>(w))
+    if (qobject_cast<QLabel *>(w))
         kinds |= TextIndicator | Picture;
     else if (qobject_cast<QFrame *>(w) && !qobject_cast<QAbstractScrollArea *>(w))
         kinds |= Decoration;
