@@ -64,15 +64,17 @@ void DiscardInput(int count)
     }
 }
 
-// A frame that came at the line's pace and began before the sensor can have heard the whole
-// request was already on its way: it answers something else, or nothing.
-bool BeganBeforeTheRequestArrived(int offset)
+// A frame that came at the line's pace and was complete before the sensor can have heard the
+// whole request and answered it was already on its way: it answers something else, or nothing.
+// Its last byte decides: it wakes the program, while earlier ones may have come when the port
+// was not watched, and so be dated late.
+bool EndedBeforeAReplyCould(int offset)
 {
     const double byteTime = ComByteTime(com);
     const double first = ComArrivalTime(com, offset);
     const double last = ComArrivalTime(com, offset + FRAME_LEN - 1);
-    const bool paced = last - first >= byteTime * (FRAME_LEN / 2);
-    return paced && first < requestTime + byteTime * (FRAME_LEN - 2);
+    const bool paced = last - first >= byteTime;
+    return paced && last < requestTime + byteTime * (2 * FRAME_LEN - 1);
 }
 
 } // namespace
@@ -82,6 +84,18 @@ void ExpectReplyTo(int ord)
     awaited = AwaitedReplyTo(ord);
     replyOutstanding = true;
     requestTime = Timer();
+}
+
+void DropBytesBeforeTheAnswer()
+{
+    const int waiting = GetInQLen(com);
+    const double answerCanBegin = requestTime + ComByteTime(com) * FRAME_LEN;
+    int early = 0;
+    while (early < waiting && ComArrivalTime(com, early) < answerCanBegin)
+        ++early;
+    // Only a later byte shows that the line keeps pace; all at once, nothing tells them apart.
+    if (early < waiting)
+        DiscardInput(early);
 }
 
 void RX_Receive_Function(int /*port*/, int events, void * /*data*/)
@@ -99,8 +113,7 @@ void RX_Receive_Function(int /*port*/, int events, void * /*data*/)
                 continue;
             return;
         }
-        const bool early = awaited.match != ReplyMatch::AnyBytes &&
-                           BeganBeforeTheRequestArrived(skipped);
+        const bool early = awaited.match != ReplyMatch::AnyBytes && EndedBeforeAReplyCould(skipped);
         DiscardInput(skipped);
         unsigned char frame[FRAME_LEN];
         ComRd(com, reinterpret_cast<char *>(frame), FRAME_LEN);

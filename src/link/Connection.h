@@ -13,6 +13,9 @@ int OpenSensorPort(int port);
 void RX_Receive_Function(int port, int events, void *data);
 // Called with every command written: the next frame of its kind answers it.
 void ExpectReplyTo(int ord);
+// For a raw block, which has no header to find it by: drops the waiting bytes that came before
+// the sensor can have heard the command just written, such as the end of an earlier answer.
+void DropBytesBeforeTheAnswer();
 // Sends pp as an echo frame and expects the sensor's sync word back; 1 when it came.
 int CheckComLine(int port);
 void InstallReceiveNotification();

@@ -31,11 +31,10 @@ static bool HeaderCouldStart(const unsigned char *bytes, int left, ReplyMatch ma
     const int known = left < HEADER_LEN ? left : HEADER_LEN;
     for (int i = 0; i < known; ++i) {
         const unsigned char b = bytes[i];
-        const bool fits = i == 0   ? b == SENSOR_SYNC_HIGH
-                          : i == 1 ? b == SENSOR_SYNC_LOW
-                          : match == ReplyMatch::SensorSync
-                              ? true
-                              : (i == 2 ? b == 0 : IsCommandCode(b));
+        const bool fits = i == 0                            ? b == SENSOR_SYNC_HIGH
+                          : i == 1                          ? b == SENSOR_SYNC_LOW
+                          : match == ReplyMatch::SensorSync ? true
+                                                            : (i == 2 ? b == 0 : IsCommandCode(b));
         if (!fits)
             return false;
     }

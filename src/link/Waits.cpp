@@ -19,8 +19,9 @@ int WriteFrame(int port, int ord, const uint16_t *words)
 {
     order = ord;
     FillTxBuf(order, words);
-    nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
+    // Before the write: the frame may start on the line before the write returns.
     ExpectReplyTo(ord);
+    nBytesW = ComWrt(port, reinterpret_cast<const char *>(szWriteBuf), FRAME_LEN);
     return nBytesW;
 }
 
@@ -75,13 +76,18 @@ int PollBlock(int bytes, double limit, bool pumpEvents, const char *timeoutText)
     tstart = Timer();
     int waiting = 0;
     double elapsed = 0.0;
+    bool first = true;
     for (;;) {
         if (pumpEvents) {
             // No event announces a raw block's bytes: sleep until the missing ones can have
             // come at the line's speed, or until the limit, unless another event comes first.
-            const double untilComplete = std::max(bytes - waiting, 1) * ComByteTime(com);
-            ProcessSystemEventsFor(std::min(untilComplete, limit - elapsed));
+            // The first look comes before the answer can begin, so that bytes still coming
+            // from an earlier answer are dated before it.
+            const int byteTimes = first ? FRAME_LEN - 2 : std::max(bytes - waiting, 1);
+            ProcessSystemEventsFor(std::min(byteTimes * ComByteTime(com), limit - elapsed));
+            first = false;
         }
+        DropBytesBeforeTheAnswer();
         waiting = std::max(GetInQLen(com), 0);
         tdiff = elapsed = Timer() - tstart;
         if (tdiff > limit) {
