@@ -1,6 +1,7 @@
 #include "link/ReplyFraming.h"
 
 #include "link/Frame.h"
+#include "link/Identification.h"
 
 namespace dazov {
 
@@ -15,6 +16,13 @@ AwaitedReply AwaitedReplyTo(int order)
         return {ReplyMatch::AnyBytes, uint16_t(order)};
     case ORD_HARDWARE:
         return {ReplyMatch::SensorSync, uint16_t(order)};
+    case ORD_VIDEO256:
+        // Boards that send the video line in 64-word blocks answer this code, the analog
+        // reset, with a frame; every other board with the bare line, whose arrival is all
+        // that counts.
+        if (pcbtype != 0 && pcbtype != 100)
+            return {ReplyMatch::AnyBytes, uint16_t(order)};
+        return {ReplyMatch::SameOrder, uint16_t(order)};
     default:
         return {ReplyMatch::SameOrder, uint16_t(order)};
     }

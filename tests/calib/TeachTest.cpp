@@ -122,6 +122,8 @@ TEST_F(TeachTest, ResetReportsTheSensorsAnswerOrItsAbsence)
     } cases[] = {
         {{}, "Reset of analog-output Max/Min OK!", false},
         {{"--extra", "40"}, "Reset of analog-output Max/Min OK!", false},
+        // This board answers with the bare video line.
+        {{"--board", "400"}, "Reset of analog-output Max/Min OK!", false},
         {{"--silent"}, "Timeout-RS-232...", true},
     };
     for (const auto &c : cases) {
