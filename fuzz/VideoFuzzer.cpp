@@ -1,6 +1,6 @@
 // Video blocks: the CCD's video line read in 64-word or 256-word blocks as the video loop
-// reads it, then drawn. Every sample whose two bytes came in the read is the word they
-// make; every other sample keeps what it held. With the first byte's top bit set, the input
+// reads it, then drawn. A sample changes only to a word whose two bytes came in the read,
+// and a block that came correctly is read whole. With the first byte's top bit set, the input
 // instead drives the whole video loop until the sensor stops answering.
 
 #include "support/FuzzProgram.h"
@@ -36,35 +36,46 @@ uint16_t Sentinel(int i)
     return uint16_t(0xA5A5 ^ (i * 0x0101));
 }
 
-void CheckSamples(int first, int count)
+// The samples read are words of bytes that came, in order, after the request, and a block
+// that came correctly is read from its first byte. Every other sample keeps its value.
+void CheckSamples(int first, int count, const Reply &reply)
 {
     Require(nBytesR >= 0 && nBytesR <= COM_BUF_LEN, "%d bytes read", nBytesR);
-    const std::vector<unsigned char> &arrived = ArrivedBytes();
-    const std::size_t from = ArrivedBeforeLastFlush();
     const int decoded = std::min(nBytesR / 2, count);
-    Require(arrived.size() >= from + std::size_t(2 * decoded), "read more than arrived");
-    const unsigned char *bytes = arrived.data() + from;
+    std::vector<unsigned char> read;
     for (int i = 0; i < VIDEO_SAMPLES; ++i) {
-        const bool read = i >= first && i < first + decoded;
-        const uint16_t expected = read ? WordAt(bytes, 2 * (i - first)) : Sentinel(i);
-        Require(adcbuf[i] == expected, "sample %d is %04X, not %04X (block at %d, %d bytes)", i,
-                adcbuf[i], expected, first, nBytesR);
+        if (i >= first && i < first + decoded) {
+            read.push_back(uint8_t(adcbuf[i] >> 8));
+            read.push_back(uint8_t(adcbuf[i] & 0xFF));
+        } else {
+            Require(adcbuf[i] == Sentinel(i), "sample %d changed (block at %d, %d bytes read)", i,
+                    first, nBytesR);
+        }
+    }
+    const std::vector<unsigned char> &arrived = ArrivedBytes();
+    const auto afterRequest = arrived.begin() + std::ptrdiff_t(reply.firstAfterRequest);
+    const auto found = std::search(afterRequest, arrived.end(), read.begin(), read.end());
+    Require(read.empty() || found != arrived.end(),
+            "samples from %d are not bytes that came after the request", first);
+    if (reply.prompt && CameFirst(reply, std::size_t(2 * count))) {
+        Require(decoded == count && found == afterRequest,
+                "a block that came correctly was not read from its start (%d bytes read)", nBytesR);
     }
 }
 
 // A read as the video loop makes it, with the receive notification removed.
-void ReadBlock(uint8_t choice)
+void ReadBlock(uint8_t choice, const LineScript &script)
 {
     std::generate(adcbuf, adcbuf + VIDEO_SAMPLES, [i = 0]() mutable { return Sentinel(i++); });
     RemoveReceiveNotification();
     FlushInQ(com);
     if (choice & 0x04) {
         ReadData256();
-        CheckSamples(0, VIDEO_SAMPLES);
+        CheckSamples(0, VIDEO_SAMPLES, script.Replies().back());
     } else {
         const int offset = (choice & 0x03) * BLOCK;
         ReadData64(offset, offset + BLOCK == VIDEO_SAMPLES ? 1 : 0);
-        CheckSamples(offset, BLOCK);
+        CheckSamples(offset, BLOCK, script.Replies().back());
     }
     InstallReceiveNotification();
 }
@@ -90,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         PushVIDEO();
     } else {
         for (int read = 0; read < MAX_READS && !script.Exhausted(); ++read)
-            ReadBlock(script.TakeByte());
+            ReadBlock(script.TakeByte(), script);
         PlotVIDEOCurve(adcbuf, VideoPositions());
     }
     FinishInput();
