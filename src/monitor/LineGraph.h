@@ -3,9 +3,11 @@
 // The line graph: the CCD line as a bar graph with the edges, the evaluated position, the
 // teach window and the evaluation window's cursors. All its drawing is here.
 
+#include "ui/UserInterface.h"
+
 namespace dazov {
 
-constexpr int TEACH_GREEN = 0x00FF00;
+constexpr int TEACH_GREEN = VAL_GREEN;
 
 // The graph before any sensor was heard: the teach window and the cursors at their start.
 void DrawInitialLineGraph();
