@@ -6,7 +6,8 @@
 #include "link/LinkState.h"
 #include "link/Status.h"
 #include "monitor/RunLoop.h"
-#include "params/Packet.h"
+#include "link/LineTurns.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
@@ -35,11 +36,11 @@ static void IdentifyAndLoad()
 
 void InitRS232(int port)
 {
+    LineTurn turn;
     ret = OpenSensorPort(port);
     if (ret >= 0) {
         // The echo carries the parameter set, as every frame does.
-        CopyVarsToPP();
-        ret = CheckComLine(port);
+        ret = CheckComLine(CurrentParameters().words);
         if (ret == 1)
             IdentifyAndLoad();
     }
@@ -52,10 +53,15 @@ int CC_DropDCom(int panel, int control, int event, void *, int, int)
     if (event != EVENT_COMMIT)
         return 0;
     StopLoops();
-    CloseCom(com);
-    GetCtrlVal(panel, control, &com);
-    ShowStatus("Init COM-Port ...");
-    InitRS232(com);
+    int chosen = 0;
+    GetCtrlVal(panel, control, &chosen);
+    // A running loop lets go of the line at the end of its pass; then the port changes.
+    WhenLineFree([chosen] {
+        CloseCom(com);
+        com = chosen;
+        ShowStatus("Init COM-Port ...");
+        InitRS232(com);
+    });
     return 0;
 }
 

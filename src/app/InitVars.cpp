@@ -36,10 +36,7 @@ void InitVars()
     pixB = 1;
     pixE = 1024;
     com = 1;
-    sync = 0x55;
-    order = 1;
     target = RAM;
-    rx_flag = 0;
     StopLoops();
     ccdmaxpixel = 1024;
     pcbtype = 0;

@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
+#include "monitor/MeasurementView.h"
 #include "monitor/ParameterView.h"
 #include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
@@ -16,6 +17,7 @@ int LoadPanels()
     RegisterProgramCallbacks();
     InstallStatusLine();
     SetParameterViewRedraw(RedrawParameterView);
+    SubscribePanelsToMeasurements();
     pHandle = LoadPanel(0, UIR_FILE, 1);
     if (pHandle < 0)
         return -1;

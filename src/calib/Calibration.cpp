@@ -2,10 +2,10 @@
 
 #include "calib/CalibrationLine.h"
 #include "calib/Wizard.h"
-#include "link/Frame.h"
-#include "link/LinkState.h"
+#include "link/CarriedPacket.h"
+#include "link/Exchange.h"
+#include "link/LineTurns.h"
 #include "link/Status.h"
-#include "link/Waits.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
@@ -19,21 +19,31 @@ uint16_t oldMode;
 
 constexpr int CALIBRATION_EMODE = 2;
 
-// Sends the calibration command with the sub-command in word 0 and the rest of pp as it is.
-// On a reply the sensor's line is taken into slope and intersect.
-static bool ExchangeCalibration(uint16_t subCommand)
+// Sends the calibration command with the sub-command in word 0 and the rest of the carried
+// packet as it is. On a reply the sensor's line is taken into slope and intersect.
+static bool ExchangeCalibration(Words words)
 {
-    pp[0] = subCommand;
-    SendCommand(com, ORD_CALIB);
-    ShowStatus("Reset Max/Min values...");
-    if (!AwaitReply(TIMEOUT, LimitTest::Reached)) {
+    Request calibration;
+    calibration.order = ORD_CALIB;
+    calibration.words = words;
+    calibration.test = LimitTest::Reached;
+    calibration.onWritten = [](bool) { ShowStatus("Reset Max/Min values..."); };
+    const Reply reply = Exchange(calibration);
+    if (!reply.Answered()) {
         SetSzStatus("Timeout-RS-232...");
         ShowSzStatus();
         return false;
     }
-    slope = pp[0];
-    intersect = pp[1];
+    slope = reply.frame.words[0];
+    intersect = reply.frame.words[1];
     return true;
+}
+
+static bool ExchangeCalibration(uint16_t subCommand)
+{
+    Words words = CarriedPacket();
+    words[0] = subCommand;
+    return ExchangeCalibration(words);
 }
 
 static void ShowResult(const char *text)
@@ -44,29 +54,30 @@ static void ShowResult(const char *text)
     SetCtrlVal(pPopup, "SetIntersect", double(InterceptFromWord(intersect)));
 }
 
-int CC_ActivateCalibration(int, int, int event, void *, int, int)
+static void ActivateCalibration()
 {
-    if (event != EVENT_COMMIT)
-        return 0;
     if (!ExchangeCalibration(CAL_ACTIVATE))
-        return 0;
+        return;
     ShowResult("Calibration activated!");
     oldMode = eMode;
     SetCtrlVal(pHandle, "SetEMode", CALIBRATION_EMODE);
     ProcessSystemEvents();
     OpenWizard();
-    // Never a second loop: a running one already feeds the wizard.
-    if (stop_flag == 1)
-        PushRUN();
+    // Never a second loop: a running one already feeds the wizard. This one starts once the
+    // activation has let go of the line.
+    if (!LoopRuns())
+        LoopWhenLineFree(PushRUN);
+}
+
+int CC_ActivateCalibration(int, int, int event, void *, int, int)
+{
+    if (event == EVENT_COMMIT)
+        WhenLineFree(ActivateCalibration);
     return 0;
 }
 
-int CC_DiscardCalibration(int, int, int event, void *, int, int)
+static void DiscardCalibration()
 {
-    if (event != EVENT_COMMIT)
-        return 0;
-    // The loop this callback may run inside ends as soon as it returns.
-    StopLoops();
     if (ExchangeCalibration(CAL_STOP)) {
         ShowResult("Calibration stopped successfully!");
         eMode = oldMode;
@@ -76,25 +87,34 @@ int CC_DiscardCalibration(int, int, int event, void *, int, int)
     CloseWizard();
     HidePanel(pPopup);
     SetCtrlVal(pHandle, "TOGGBTN_ParaII", 0);
-    return 0;
 }
 
-int CC_ButtonSaveCalValues(int, int, int event, void *, int, int)
+int CC_DiscardCalibration(int, int, int event, void *, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
+    // A running loop ends once the line is free for the discard.
+    StopLoops();
+    WhenLineFree(DiscardCalibration);
+    return 0;
+}
+
+static void StoreCalibration()
+{
     // A line the words cannot hold would reach the sensor wrapped into another line.
     if (!LineFitsWords(slopeval, interval)) {
         SetSzStatus("Not stored: slope 0 to 511.99 um/px, intercept -10000 to 55535 um!");
         ShowSzStatus();
-        return 0;
+        return;
     }
-    const LineWords words = EncodeLine(slopeval, interval);
-    slope = words.slope;
-    intersect = words.intercept;
-    pp[1] = slope;
-    pp[2] = intersect;
-    if (ExchangeCalibration(CAL_STORE)) {
+    const LineWords line = EncodeLine(slopeval, interval);
+    slope = line.slope;
+    intersect = line.intercept;
+    Words words = CarriedPacket();
+    words[0] = CAL_STORE;
+    words[1] = slope;
+    words[2] = intersect;
+    if (ExchangeCalibration(words)) {
         ShowResult("New Calibration values in activated in RAM!");
         eMode = oldMode;
         SetCtrlVal(pHandle, "SetEMode", CALIBRATION_EMODE);
@@ -102,6 +122,12 @@ int CC_ButtonSaveCalValues(int, int, int event, void *, int, int)
     }
     SetCtrlAttribute(pPopup, "ButtonSaveCalValues", ATTR_DIMMED, 1);
     ProcessSystemEvents();
+}
+
+int CC_ButtonSaveCalValues(int, int, int event, void *, int, int)
+{
+    if (event == EVENT_COMMIT)
+        WhenLineFree(StoreCalibration);
     return 0;
 }
 

@@ -1,28 +1,35 @@
 #include "calib/Teach.h"
 
-#include "link/Frame.h"
-#include "link/LinkState.h"
+#include "link/CarriedPacket.h"
+#include "link/Exchange.h"
+#include "link/LineTurns.h"
 #include "link/Status.h"
-#include "link/Waits.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
 
-int CC_ButtonTeach(int, int, int event, void *, int, int)
+static void Teach()
 {
-    if (event != EVENT_COMMIT)
-        return 0;
-    // The packet goes as it is: the last reply decoded or the last packet built.
-    SendCommand(com, ORD_TEACH);
-    ShowStatus("New setpoint value teached!");
-    if (AwaitReply(TIMEOUT, LimitTest::Reached)) {
+    Request teach;
+    teach.order = ORD_TEACH;
+    // The packet goes as it is: the last reply accepted or the last packet sent.
+    teach.words = CarriedPacket();
+    teach.test = LimitTest::Reached;
+    teach.onWritten = [](bool) { ShowStatus("New setpoint value teached!"); };
+    if (Exchange(teach).Answered()) {
         PushGET(RAM);
     } else {
         // Without an answer nothing was taught; the text above must not stand.
         SetSzStatus("Timeout-RS-232...");
         ShowSzStatus();
     }
+}
+
+int CC_ButtonTeach(int, int, int event, void *, int, int)
+{
+    if (event == EVENT_COMMIT)
+        WhenLineFree(Teach);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "calib/LineFit.h"
 #include "link/Status.h"
-#include "monitor/Measurement.h"
+#include "monitor/MeasurementView.h"
 #include "params/Panels.h"
 #include "ui/UserInterface.h"
 
@@ -56,7 +56,8 @@ void AcceptObject(const Step &step)
     step.flag = 1;
     uint16_t size = 0;
     GetCtrlVal(pPopup, step.sizeInput, &size);
-    pixel[step.index] = Mvalue;
+    const Measurement *shown = ShownMeasurement();
+    pixel[step.index] = shown ? shown->Mvalue : 0;
     umeter[step.index] = size;
     if (flagstep1 == 1 && flagstep2 == 1)
         Dim("ButtonDoFit", 0);

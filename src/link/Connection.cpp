@@ -4,14 +4,13 @@
 #include "link/LinkState.h"
 #include "link/ReplyFraming.h"
 #include "link/Status.h"
-#include "link/Waits.h"
+#include "link/Exchange.h"
+#include "link/CarriedPacket.h"
 #include "serial/SerialLine.h"
 
 #include <algorithm>
 
 namespace dazov {
-
-constexpr uint16_t SENSOR_SYNC = 0x00AA;
 
 const char *OpenErrorText(int openResult)
 {
@@ -39,7 +38,7 @@ const char *OpenErrorText(int openResult)
 
 void InstallReceiveNotification()
 {
-    InstallComCallback(com, eventMask, NOTIFY_COUNT, sync, RX_Receive_Function, nullptr);
+    InstallComCallback(com, eventMask, NOTIFY_COUNT, COMMAND_SYNC, RX_Receive_Function, nullptr);
 }
 
 void RemoveReceiveNotification()
@@ -86,6 +85,11 @@ void ExpectReplyTo(int ord)
     requestTime = Timer();
 }
 
+void ForgetAwaitedReply()
+{
+    replyOutstanding = false;
+}
+
 void DropBytesBeforeTheAnswer()
 {
     const int waiting = GetInQLen(com);
@@ -120,28 +124,30 @@ void RX_Receive_Function(int /*port*/, int events, void * /*data*/)
         if (!replyOutstanding || early || !IsAwaitedReply(frame, awaited))
             continue;
         replyOutstanding = false;
-        std::copy(frame, frame + FRAME_LEN, szReadBuf);
-        GetRxBuf(PNUM);
-        rx_flag = 1;
-        graphrefresh = 1;
+        DeliverAwaitedFrame(frame);
         // Bytes after the reply are not ours to keep.
         FlushInQ(com);
         return;
     }
 }
 
-int CheckComLine(int port)
+int CheckComLine(const Words &packet)
 {
+    Request echo;
+    echo.order = ORD_ECHO;
+    echo.words = packet;
+    echo.accepts = [](const Frame &frame) { return frame.sync == SENSOR_SYNC; };
+    const Reply reply = Exchange(echo);
     int result = 0;
-    SendCommand(port, ORD_ECHO);
-    if (AwaitReply(TIMEOUT, LimitTest::Exceeded)) {
-        pp[0] = WordAt(szReadBuf, 0);
-        if (pp[0] == SENSOR_SYNC) {
-            SetSzStatus("Echo Check - Line Ok!");
-            result = 1;
-        } else {
-            SetSzStatus("read error - not sync byte 0xAA!");
-        }
+    if (reply.Answered()) {
+        // The hardware request carries the echo's payload with the sensor's sync word first.
+        Words carried = reply.frame.words;
+        carried[0] = reply.frame.sync;
+        CarryPacket(carried);
+        SetSzStatus("Echo Check - Line Ok!");
+        result = 1;
+    } else if (reply.outcome == Outcome::Rejected) {
+        SetSzStatus("read error - not sync byte 0xAA!");
     } else {
         SetSzStatus("Timeout-RS-232...");
     }

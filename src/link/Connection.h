@@ -2,6 +2,8 @@
 
 // The port to the sensor: opening it, the receive notification, and the line check.
 
+#include "link/Frame.h"
+
 namespace dazov {
 
 // Opens and configures the port and installs the receive notification; the open result
@@ -13,11 +15,13 @@ int OpenSensorPort(int port);
 void RX_Receive_Function(int port, int events, void *data);
 // Called with every command written: the next frame of its kind answers it.
 void ExpectReplyTo(int ord);
+// The exchange is over: no frame answers it any more.
+void ForgetAwaitedReply();
 // For a raw block, which has no header to find it by: drops the waiting bytes that came before
 // the sensor can have heard the command just written, such as the end of an earlier answer.
 void DropBytesBeforeTheAnswer();
-// Sends pp as an echo frame and expects the sensor's sync word back; 1 when it came.
-int CheckComLine(int port);
+// Sends the packet as an echo frame and expects the sensor's sync word back; 1 when it came.
+int CheckComLine(const Words &packet);
 void InstallReceiveNotification();
 void RemoveReceiveNotification();
 // The status text for a failed open.

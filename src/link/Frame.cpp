@@ -2,28 +2,28 @@
 
 namespace dazov {
 
-uint16_t pp[PNUM];
-int sync = 0x55;
-int order = 0;
-unsigned char szWriteBuf[COM_BUF_LEN];
-unsigned char szReadBuf[COM_BUF_LEN];
-
-void FillTxBuf(int order, const uint16_t *words)
+FrameBytes FillTxBuf(int order, const Words &words)
 {
-    szWriteBuf[0] = uint8_t((sync >> 8) & 0xFF);
-    szWriteBuf[1] = uint8_t(sync & 0xFF);
-    szWriteBuf[2] = uint8_t((order >> 8) & 0xFF);
-    szWriteBuf[3] = uint8_t(order & 0xFF);
+    FrameBytes bytes{};
+    bytes[0] = uint8_t(COMMAND_SYNC >> 8);
+    bytes[1] = uint8_t(COMMAND_SYNC & 0xFF);
+    bytes[2] = uint8_t((order >> 8) & 0xFF);
+    bytes[3] = uint8_t(order & 0xFF);
     for (int i = 0; i < PNUM; ++i) {
-        szWriteBuf[4 + 2 * i] = uint8_t(words[i] >> 8);
-        szWriteBuf[5 + 2 * i] = uint8_t(words[i] & 0xFF);
+        bytes[4 + 2 * i] = uint8_t(words[i] >> 8);
+        bytes[5 + 2 * i] = uint8_t(words[i] & 0xFF);
     }
+    return bytes;
 }
 
-void GetRxBuf(int n)
+Frame GetRxBuf(const unsigned char *bytes)
 {
-    for (int i = 0; i < n && i < PNUM; ++i)
-        pp[i] = WordAt(szReadBuf, 4 + 2 * i);
+    Frame frame;
+    frame.sync = WordAt(bytes, 0);
+    frame.order = WordAt(bytes, 2);
+    for (int i = 0; i < PNUM; ++i)
+        frame.words[i] = WordAt(bytes, 4 + 2 * i);
+    return frame;
 }
 
 } // namespace dazov

@@ -1,9 +1,9 @@
 #pragma once
 
-// The 36-byte frame: sync word, order word and the sixteen-word parameter packet, all
-// big-endian. pp is written by link (decoded replies) and by params (the packet copies);
-// the buffers and the header words only by link.
+// The 36-byte frame: sync word, order word and sixteen payload words, all big-endian.
+// Frames are values: a sender encodes one from its words, a reply is decoded into one.
 
+#include <array>
 #include <cstdint>
 
 namespace dazov {
@@ -11,6 +11,8 @@ namespace dazov {
 constexpr int PNUM = 16;
 constexpr int FRAME_LEN = 4 + 2 * PNUM;
 constexpr int COM_BUF_LEN = 1024;
+constexpr uint16_t COMMAND_SYNC = 0x0055;
+constexpr uint16_t SENSOR_SYNC = 0x00AA;
 
 enum {
     ORD_SEND_RAM = 1,
@@ -27,14 +29,19 @@ enum {
     ORD_CALIB = 12,
 };
 
-extern uint16_t pp[PNUM];
-extern int sync;
-extern int order;
-extern unsigned char szWriteBuf[COM_BUF_LEN];
-extern unsigned char szReadBuf[COM_BUF_LEN];
+using Words = std::array<uint16_t, PNUM>;
+using FrameBytes = std::array<unsigned char, FRAME_LEN>;
 
-void FillTxBuf(int order, const uint16_t *words);
-void GetRxBuf(int n);
+struct Frame
+{
+    uint16_t sync = 0;
+    uint16_t order = 0;
+    Words words{};
+};
+
+// A command frame: the command sync word, the order word's low 16 bits, the payload.
+FrameBytes FillTxBuf(int order, const Words &words);
+Frame GetRxBuf(const unsigned char *bytes);
 
 // Big-endian word at a byte offset of a buffer.
 inline uint16_t WordAt(const unsigned char *buffer, int offset)

@@ -4,7 +4,8 @@
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
-#include "link/Waits.h"
+#include "link/CarriedPacket.h"
+#include "link/Exchange.h"
 #include "serial/SerialLine.h"
 
 namespace dazov {
@@ -19,16 +20,23 @@ constexpr uint16_t WORDWISE_FIRMWARE_BOARD = 0;
 
 int GetHARDWAREInfo()
 {
-    SendCommand(com, ORD_HARDWARE);
-    if (!AwaitReply(TIMEOUT, LimitTest::Exceeded)) {
+    Request hardware;
+    hardware.order = ORD_HARDWARE;
+    hardware.words = CarriedPacket();
+    hardware.accepts = [](const Frame &frame) { return frame.order == ORD_HARDWARE; };
+    const Reply reply = Exchange(hardware);
+    if (reply.outcome != Outcome::Answered && reply.outcome != Outcome::Rejected) {
         SetSzStatus("Timeout-RS-232...");
         return 0;
     }
-    ccdtype = WordAt(szReadBuf, 4);
-    ccdmaxpixel = WordAt(szReadBuf, 6);
-    ccdresolution = WordAt(szReadBuf, 8);
-    pcbtype = WordAt(szReadBuf, 10);
-    return WordAt(szReadBuf, 2) == ORD_HARDWARE ? 1 : 0;
+    // A frame that answers something else says nothing about the sensor.
+    if (!reply.Answered())
+        return 0;
+    ccdtype = reply.frame.words[0];
+    ccdmaxpixel = reply.frame.words[1];
+    ccdresolution = reply.frame.words[2];
+    pcbtype = reply.frame.words[3];
+    return 1;
 }
 
 // The sensor's text must not smuggle control characters onto the status line.
@@ -39,13 +47,13 @@ static char Printable(unsigned char c)
     return c < 0x80 ? char(c) : '?';
 }
 
-static void TakeFirmwareText()
+static void TakeFirmwareText(const unsigned char *bytes)
 {
     int length = 0;
     if (pcbtype == WORDWISE_FIRMWARE_BOARD) {
         // One character per word, from its low byte.
         for (int k = 0; k < FIRMWARE_LEN / 2; ++k) {
-            const unsigned char c = szReadBuf[2 * k + 1];
+            const unsigned char c = bytes[2 * k + 1];
             if (c == 0)
                 break;
             szVersion[length++] = Printable(c);
@@ -55,30 +63,33 @@ static void TakeFirmwareText()
         return;
     }
     char text[FIRMWARE_LEN + 1];
-    for (; length < FIRMWARE_LEN && szReadBuf[length] != 0; ++length)
-        text[length] = Printable(szReadBuf[length]);
+    for (; length < FIRMWARE_LEN && bytes[length] != 0; ++length)
+        text[length] = Printable(bytes[length]);
     text[length] = '\0';
     SetSzStatus(text);
 }
 
 int GetVERSIONInfo()
 {
-    RemoveReceiveNotification();
-    SendCommand(com, ORD_VERSION);
-    ShowStatus("Waiting for firmware info ...");
+    BlockRequest version;
+    version.order = ORD_VERSION;
+    version.words = CarriedPacket();
+    version.bytes = FIRMWARE_LEN;
+    version.limit = FIRMWARE_TIMEOUT;
+    version.pumpEvents = false;
+    version.onWritten = [](bool) { ShowStatus("Waiting for firmware info ..."); };
+    const Block block = ExchangeBlock(version);
 
     szVersion[0] = '\0';
-    const int waiting =
-        PollBlock(FIRMWARE_LEN, FIRMWARE_TIMEOUT, false, "Timeout - reading firmware info!");
-    if (nBytesR == FIRMWARE_LEN)
-        TakeFirmwareText();
+    if (block.outcome != Outcome::Answered)
+        SetSzStatus("Timeout - reading firmware info!");
+    if (block.Complete(FIRMWARE_LEN))
+        TakeFirmwareText(block.bytes.data());
 
-    InstallReceiveNotification();
     FlushInQ(com);
     FlushOutQ(com);
-    rx_flag = 0;
     ShowSzStatus();
-    return waiting;
+    return block.waiting;
 }
 
 } // namespace dazov

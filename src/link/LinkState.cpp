@@ -4,11 +4,5 @@ namespace dazov {
 
 int com;
 int ret;
-int rx_flag;
-int graphrefresh;
-double tstart;
-double tdiff;
-int nBytesW;
-int nBytesR;
 
 } // namespace dazov

@@ -1,9 +1,7 @@
 #pragma once
 
-// State shared by every exchange with the sensor. Written by link (sends, waits and the
-// receive notification); by app for the start values and com when a port is chosen; and
-// tstart/tdiff and graphrefresh by monitor's loops, which time their own exchanges and
-// clear a drawn reply.
+// The port in use and the fixed settings of every exchange. com is written by app when a
+// port is chosen; ret by app's connection sequence.
 
 namespace dazov {
 
@@ -14,11 +12,5 @@ constexpr int NOTIFY_COUNT = 36;
 
 extern int com;
 extern int ret;
-extern int rx_flag;
-extern int graphrefresh;
-extern double tstart;
-extern double tdiff;
-extern int nBytesW;
-extern int nBytesR;
 
 } // namespace dazov

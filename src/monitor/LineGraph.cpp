@@ -16,27 +16,25 @@ constexpr int BACKGROUND_GREY = 0xA0A0A0;
 constexpr double CURSOR_HEIGHT = 0.75;
 constexpr double EDIT_CURSOR_HEIGHT = 1.0;
 
-static void ShowIndicators()
+static void ShowIndicators(const Measurement &m)
 {
-    SetCtrlVal(pHandle, "ShowLedge", Ledge);
-    SetCtrlVal(pHandle, "ShowRedge", Redge);
-    SetCtrlVal(pHandle, "ShowMvalue", Mvalue);
-    SetCtrlVal(pHandle, "ShowMvalue2", Mvalue);
-    SetCtrlVal(pHandle, "ShowUmValue", unsigned(umValue));
-    SetCtrlVal(pHandle, "ShowTVal", tVal);
-    SetCtrlVal(pHandle, "ShowTTol", tTol);
-    SetCtrlVal(pHandle, "ShowAnaMax", anaMax);
-    if (anaMin == 1023)
-        anaMin = 1;
-    SetCtrlVal(pHandle, "ShowAnaMin", anaMin);
+    SetCtrlVal(pHandle, "ShowLedge", m.Ledge);
+    SetCtrlVal(pHandle, "ShowRedge", m.Redge);
+    SetCtrlVal(pHandle, "ShowMvalue", m.Mvalue);
+    SetCtrlVal(pHandle, "ShowMvalue2", m.Mvalue);
+    SetCtrlVal(pHandle, "ShowUmValue", unsigned(m.umValue));
+    SetCtrlVal(pHandle, "ShowTVal", m.tVal);
+    SetCtrlVal(pHandle, "ShowTTol", m.tTol);
+    SetCtrlVal(pHandle, "ShowAnaMax", m.anaMax);
+    SetCtrlVal(pHandle, "ShowAnaMin", ShownAnaMin(m));
 
     int ticked = 0;
     GetCtrlVal(pPopup, "CheckStep1", &ticked);
     if (ticked == 1)
-        SetCtrlVal(pPopup, "ShowPixObject1", Mvalue);
+        SetCtrlVal(pPopup, "ShowPixObject1", m.Mvalue);
     GetCtrlVal(pPopup, "CheckStep2", &ticked);
     if (ticked == 1)
-        SetCtrlVal(pPopup, "ShowPixObject2", Mvalue);
+        SetCtrlVal(pPopup, "ShowPixObject2", m.Mvalue);
 }
 
 static void DrawBar(int x1, int x2, double y1, double y2, int color)
@@ -73,11 +71,10 @@ void DrawParameterLineGraph()
     DrawBar(int(tVal) - int(tTol), int(tVal) + int(tTol), 0.0, 0.25, TEACH_GREEN);
 }
 
-void PlotVIDEOBarGraph()
+void PlotVIDEOBarGraph(const Measurement &m)
 {
-    const uint16_t evaluated = EvaluatedPosition(eMode, Ledge, Redge);
-    ShowIndicators();
-    FitPixelRangeToSensor();
+    const uint16_t evaluated = EvaluatedPosition(eMode, m.Ledge, m.Redge);
+    ShowIndicators(m);
     SetAxisScalingMode(pHandle, "LineGraph", VAL_XAXIS, VAL_MANUAL, 1.0, pixE);
     SetGraphCursor(pHandle, "LineGraph", 2, eBeg, CURSOR_HEIGHT);
     SetGraphCursor(pHandle, "LineGraph", 3, eEnd, CURSOR_HEIGHT);
@@ -86,24 +83,24 @@ void PlotVIDEOBarGraph()
     const int p = ClampedPosition(evaluated, pixB, pixE, ccdmaxpixel);
     SetGraphCursor(pHandle, "LineGraph", 1, p, CURSOR_HEIGHT);
 
-    if (edcnt == 1 && mvstart < mvend) {
-        DrawBar(Ledge, pixE, 0.25, 1.0, EDGE_RED);
-    } else if (edcnt == 1) {
-        DrawBar(1, Ledge, 0.25, 1.0, EDGE_RED);
+    if (m.edcnt == 1 && m.mvstart < m.mvend) {
+        DrawBar(m.Ledge, pixE, 0.25, 1.0, EDGE_RED);
+    } else if (m.edcnt == 1) {
+        DrawBar(1, m.Ledge, 0.25, 1.0, EDGE_RED);
     } else {
-        DrawBar(1, Ledge, 0.25, 1.0, EDGE_RED);
-        DrawBar(Redge, pixE, 0.25, 1.0, EDGE_RED);
+        DrawBar(1, m.Ledge, 0.25, 1.0, EDGE_RED);
+        DrawBar(m.Redge, pixE, 0.25, 1.0, EDGE_RED);
     }
 
     if (eMode == 2) {
-        if (edcnt == 0)
+        if (m.edcnt == 0)
             return;
-        const int h = tVal / 2;
-        const int t = tTol / 2;
+        const int h = m.tVal / 2;
+        const int t = m.tTol / 2;
         DrawTeachWindow(p - h - t, p - h + t);
         DrawBar(p + h - t, p + h + t, 0.0, 0.35, TEACH_GREEN);
     } else {
-        DrawTeachWindow(int(tVal) - int(tTol), int(tVal) + int(tTol));
+        DrawTeachWindow(int(m.tVal) - int(m.tTol), int(m.tVal) + int(m.tTol));
     }
 }
 

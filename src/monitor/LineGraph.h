@@ -3,6 +3,7 @@
 // The line graph: the CCD line as a bar graph with the edges, the evaluated position, the
 // teach window and the evaluation window's cursors. All its drawing is here.
 
+#include "monitor/Measurement.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
@@ -13,8 +14,8 @@ constexpr int TEACH_GREEN = VAL_GREEN;
 void DrawInitialLineGraph();
 // The graph as the parameter set describes it: grey line, teach window, window cursors.
 void DrawParameterLineGraph();
-// Redraws the graph from the latest measurement, and the measurement indicators.
-void PlotVIDEOBarGraph();
+// Redraws the graph and the measurement indicators from a measurement.
+void PlotVIDEOBarGraph(const Measurement &m);
 
 int CC_NEDITEdgeLeft(int panel, int control, int event, void *callbackData, int eventData1,
                      int eventData2);

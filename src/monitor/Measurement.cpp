@@ -1,37 +1,60 @@
 #include "monitor/Measurement.h"
 
-#include "link/Frame.h"
-#include "params/ParamVars.h"
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace dazov {
 
-uint16_t Ledge;
-uint16_t Redge;
-uint16_t Mvalue;
-uint32_t umValue;
-uint16_t edcnt;
-uint16_t mvstart;
-uint16_t mvend;
-uint16_t pixdelta;
-uint16_t anaMax;
-uint16_t anaMin;
-uint16_t in0;
-
-void CopyPPtoMeasVars()
+Measurement DecodeMeasurement(const Words &w)
 {
-    Ledge = pp[0];
-    Redge = pp[1];
-    Mvalue = pp[2];
-    umValue = uint32_t(pp[4]) << 16 | pp[3];
-    tVal = pp[5];
-    tTol = pp[6];
-    edcnt = pp[7];
-    mvstart = pp[8];
-    mvend = pp[9];
-    pixdelta = pp[10];
-    anaMax = pp[11];
-    anaMin = pp[12];
-    in0 = pp[13];
+    Measurement m;
+    m.Ledge = w[0];
+    m.Redge = w[1];
+    m.Mvalue = w[2];
+    m.umValue = uint32_t(w[4]) << 16 | w[3];
+    m.tVal = w[5];
+    m.tTol = w[6];
+    m.edcnt = w[7];
+    m.mvstart = w[8];
+    m.mvend = w[9];
+    m.pixdelta = w[10];
+    m.anaMax = w[11];
+    m.anaMin = w[12];
+    m.in0 = w[13];
+    return m;
+}
+
+namespace {
+
+struct Subscription
+{
+    SubscriptionId id;
+    MeasurementSubscriber subscriber;
+};
+
+std::vector<Subscription> subscriptions;
+SubscriptionId lastId = 0;
+
+} // namespace
+
+SubscriptionId SubscribeToMeasurements(MeasurementSubscriber subscriber)
+{
+    subscriptions.push_back({++lastId, std::move(subscriber)});
+    return lastId;
+}
+
+void UnsubscribeFromMeasurements(SubscriptionId id)
+{
+    std::erase_if(subscriptions, [id](const Subscription &s) { return s.id == id; });
+}
+
+void PublishMeasurement(const Measurement &measurement, MeasuredBy loop)
+{
+    // A subscriber may subscribe or leave while it is called.
+    const std::vector<Subscription> now = subscriptions;
+    for (const Subscription &s : now)
+        s.subscriber(measurement, loop);
 }
 
 } // namespace dazov

@@ -1,16 +1,13 @@
 #include "monitor/RunLoop.h"
 
-#include "link/Frame.h"
-#include "link/LinkState.h"
+#include "link/Exchange.h"
+#include "link/LineTurns.h"
 #include "link/Status.h"
-#include "link/Waits.h"
-#include "monitor/LineGraph.h"
 #include "monitor/Measurement.h"
-#include "monitor/StripChart.h"
-#include "params/Packet.h"
 #include "params/Panels.h"
+#include "params/ParamVars.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
-#include "serial/EventPump.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
@@ -23,17 +20,21 @@ void StopLoops()
     stop_flag = 1;
 }
 
+bool LoopRuns()
+{
+    return stop_flag == 0;
+}
+
 void DimLoopLockedControls(int dimmed)
 {
     for (const char *control : {"BTNRun", "BTNVideo", "BTNGet"})
         SetCtrlAttribute(pHandle, control, ATTR_DIMMED, dimmed);
 }
 
-static void WriteRunRequest()
+void TakeMeasurement(const Words &reply, MeasuredBy loop)
 {
-    CopyVarsToPP();
-    tstart = Timer();
-    SendCommand(com, ORD_RUN);
+    FitPixelRangeToSensor();
+    PublishMeasurement(DecodeMeasurement(reply), loop);
 }
 
 void PushRUN()
@@ -42,41 +43,42 @@ void PushRUN()
     SetCtrlAttribute(pHandle, "StripChart", ATTR_VISIBLE, 1);
     DimLoopLockedControls(1);
     SelectRamTarget();
-
-    WriteRunRequest();
-    if (nBytesW == FRAME_LEN)
-        ShowStatus("Line Ok!");
     stop_flag = 0;
-    graphrefresh = 0;
 
+    bool first = true;
     do {
-        // Draw before the next request overwrites pp with the parameter set.
-        if (graphrefresh == 1) {
-            CopyPPtoMeasVars();
-            PlotVIDEOBarGraph();
-            PlotRAWGraph();
-            graphrefresh = 0;
+        // Commands asked for during the pass get the line when it ends.
+        LineTurn turn;
+        Request run;
+        run.order = ORD_RUN;
+        run.words = CurrentParameters().words;
+        run.abandon = [] { return stop_flag != 0; };
+        if (first) {
+            run.onWritten = [](bool written) {
+                if (written)
+                    ShowStatus("Line Ok!");
+            };
+            first = false;
         }
-        if (rx_flag == 1)
-            WriteRunRequest();
-        tdiff = Timer() - tstart;
-        if (tdiff > TIMEOUT) {
+        const Reply reply = Exchange(run);
+        if (reply.Answered()) {
+            TakeMeasurement(reply.frame.words, MeasuredBy::RunLoop);
+        } else if (reply.outcome != Outcome::Abandoned) {
             ShowStatus("Timeout RS232-Line!");
             stop_flag = 1;
-            break;
         }
-        // Replies, Stop and every other way out come as events, or the time limit passes.
-        ProcessSystemEventsFor(TIMEOUT - tdiff);
     } while (stop_flag == 0);
 
-    DropPendingReply();
+    // An answer still on its way belongs to no one.
+    FlushInQ(com);
+    FlushOutQ(com);
     DimLoopLockedControls(0);
 }
 
 int CC_BTNRun(int, int, int event, void *, int, int)
 {
-    if (event == EVENT_COMMIT)
-        PushRUN();
+    if (event == EVENT_COMMIT && !LoopRuns())
+        LoopWhenLineFree(PushRUN);
     return 0;
 }
 

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "link/Frame.h"
+#include "monitor/Measurement.h"
+
 namespace dazov {
 
 // 0 while a loop runs, 1 otherwise. Written by monitor; other folders end a loop with
 // StopLoops.
 extern int stop_flag;
 
-// Asks the running loop to end at the end of its pass.
+// Asks the running loop to end: the run loop at once, the video loop at the end of its pass.
 void StopLoops();
-// Polls measurement frames one after the other until stop_flag is set.
+bool LoopRuns();
+// A loop's answered run request: the measurement goes to every subscriber.
+void TakeMeasurement(const Words &reply, MeasuredBy loop);
+// Polls measurement frames one after the other until stop_flag is set; commands asked for
+// meanwhile get the line between two of them.
 void PushRUN();
 // The three main-panel controls that are dimmed while a loop runs (never Stop).
 void DimLoopLockedControls(int dimmed);

@@ -21,32 +21,32 @@ constexpr int LINE_TOP = 1023;
 
 static const int traceColors[STRIP_TRACES] = {0x008000, 0x008000, VAL_BLACK, VAL_RED, VAL_RED};
 
-static uint16_t AnalogOutputValue()
+static uint16_t AnalogOutputValue(const Measurement &m)
 {
     switch (anaMode) {
     case 0:
-        return Mvalue;
+        return m.Mvalue;
     case 1:
     case 3:
-        return anaMax;
+        return m.anaMax;
     case 2:
     case 4:
-        return anaMin == 1023 ? 1 : anaMin;
+        return ShownAnaMin(m);
     default:
         return 0;
     }
 }
 
-void PlotRAWGraph()
+void PlotRAWGraph(const Measurement &m)
 {
-    const uint16_t analog = AnalogOutputValue();
+    const uint16_t analog = AnalogOutputValue(m);
     Shift(arrayNORM, HISTORY, -STRIP_TRACES, arrayNORM);
 
-    int hi = int(tVal) + int(tTol);
-    int lo = int(tVal) - int(tTol);
-    const int mid = tVal;
+    int hi = int(m.tVal) + int(m.tTol);
+    int lo = int(m.tVal) - int(m.tTol);
+    const int mid = m.tVal;
 
-    const ValueRange zoomed = StripZoomRange(tVal, tTol, Mvalue);
+    const ValueRange zoomed = StripZoomRange(m.tVal, m.tTol, m.Mvalue);
     if (hi > LINE_TOP)
         hi = LINE_TOP;
     if (lo < 1)
@@ -55,7 +55,7 @@ void PlotRAWGraph()
     arrayNORM[NEWEST] = hi;
     arrayNORM[NEWEST + 1] = lo;
     arrayNORM[NEWEST + 2] = mid;
-    arrayNORM[NEWEST + 3] = Mvalue;
+    arrayNORM[NEWEST + 3] = m.Mvalue;
     arrayNORM[NEWEST + 4] = analog;
 
     SetCtrlAttribute(pHandle, "StripChart", ATTR_POINTS_PER_SCREEN, POINTS_PER_SCREEN);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/Measurement.h"
+
 namespace dazov {
 
 constexpr int STRIP_TRACES = 5;
@@ -10,6 +12,6 @@ constexpr int STRIP_SAMPLES = 100;
 extern double arrayNORM[STRIP_TRACES * STRIP_SAMPLES];
 
 // Adds the latest measurement to the history and hands the history to the chart.
-void PlotRAWGraph();
+void PlotRAWGraph(const Measurement &m);
 
 } // namespace dazov

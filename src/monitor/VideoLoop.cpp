@@ -1,13 +1,11 @@
 #include "monitor/VideoLoop.h"
 
+#include "link/CarriedPacket.h"
 #include "link/Connection.h"
-#include "link/Frame.h"
+#include "link/Exchange.h"
 #include "link/Identification.h"
-#include "link/LinkState.h"
+#include "link/LineTurns.h"
 #include "link/Status.h"
-#include "link/Waits.h"
-#include "monitor/LineGraph.h"
-#include "monitor/Measurement.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
 #include "params/Panels.h"
@@ -19,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace dazov {
 
@@ -44,66 +43,66 @@ static bool ReadsBlocksOf64()
     return pcbtype == 0 || pcbtype == 100;
 }
 
-// Only samples whose two bytes came in this read change: bytes left in the buffer by an
-// earlier reply must not pass for live ones.
-static void DecodeSamples(int first, int count)
+// Only samples whose two bytes came in this read change: bytes left from an earlier reply
+// must not pass for live ones.
+static void DecodeSamples(int first, int count, const std::vector<unsigned char> &bytes)
 {
-    const int arrived = std::min(std::max(nBytesR, 0) / 2, count);
+    const int arrived = std::min(int(bytes.size()) / 2, count);
     for (int i = 0; i < arrived; ++i)
-        adcbuf[first + i] = WordAt(szReadBuf, 2 * i);
+        adcbuf[first + i] = WordAt(bytes.data(), 2 * i);
 }
 
-static void ReadBlock(int ord, const uint16_t (&words)[PNUM], int first, int count,
-                      const BlockTexts &texts)
+static void ReadBlock(int ord, const Words &words, int first, int count, const BlockTexts &texts)
 {
-    const int bytes = 2 * count;
-    SendCommand(com, ord, words);
-    ShowStatus(texts.waiting);
-    PollBlock(bytes, TIMEOUT, true, texts.timeout);
-    if (nBytesR == bytes)
+    BlockRequest read;
+    read.order = ord;
+    read.words = words;
+    read.bytes = 2 * count;
+    read.onWritten = [&texts](bool) { ShowStatus(texts.waiting); };
+    const Block block = ExchangeBlock(read);
+    if (block.outcome != Outcome::Answered)
+        SetSzStatus(texts.timeout);
+    if (block.Complete(read.bytes))
         SetSzStatus(texts.received);
-    DecodeSamples(first, count);
+    DecodeSamples(first, count, block.bytes);
     ShowSzStatus();
 }
 
 int ReadData64(int offset, int lastBlock)
 {
-    const uint16_t words[PNUM] = {uint16_t(offset), uint16_t(lastBlock)};
+    const Words words = {uint16_t(offset), uint16_t(lastBlock)};
     ReadBlock(ORD_VIDEO64, words, offset, BLOCK_SAMPLES, BLOCK64_TEXTS);
     return 1;
 }
 
 int ReadData256()
 {
-    const uint16_t words[PNUM] = {};
-    ReadBlock(ORD_VIDEO256, words, 0, VIDEO_SAMPLES, BLOCK256_TEXTS);
+    ReadBlock(ORD_VIDEO256, Words{}, 0, VIDEO_SAMPLES, BLOCK256_TEXTS);
     return 1;
 }
 
 // The packet is not refreshed: from the second pass on it carries the previous reply.
-static void ExchangeMeasurement()
+static Reply ExchangeMeasurement()
 {
-    SendCommand(com, ORD_RUN);
-    if (!AwaitReply(TIMEOUT, LimitTest::Exceeded)) {
+    Request run;
+    run.order = ORD_RUN;
+    run.words = CarriedPacket();
+    const Reply reply = Exchange(run);
+    if (!reply.Answered()) {
         ShowStatus("Timeout RS232-Line!");
         stop_flag = 1;
     }
-    CopyPPtoMeasVars();
+    return reply;
 }
 
-// The notification would take a block's first 36 bytes for a reply frame.
 static void ReadVideoLine()
 {
-    RemoveReceiveNotification();
-    FlushInQ(com);
-    FlushOutQ(com);
     if (ReadsBlocksOf64()) {
         for (int offset = 0; offset < VIDEO_SAMPLES; offset += BLOCK_SAMPLES)
             ReadData64(offset, offset + BLOCK_SAMPLES == VIDEO_SAMPLES ? 1 : 0);
     } else {
         ReadData256();
     }
-    InstallReceiveNotification();
 }
 
 void PushVIDEO()
@@ -116,11 +115,14 @@ void PushVIDEO()
     SetAxisScalingMode(pHandle, "VideoGraph", VAL_XAXIS, VAL_MANUAL, 1.0, lastPixel);
     stop_flag = 0;
 
-    // A Stop lets the pass finish: stop_flag is looked at only here at its end.
+    // A Stop lets the pass finish: stop_flag is looked at only here at its end. Commands
+    // asked for during a pass get the line when it ends.
     do {
-        ExchangeMeasurement();
+        LineTurn turn;
+        const Reply reply = ExchangeMeasurement();
         ReadVideoLine();
-        PlotVIDEOBarGraph();
+        if (reply.Answered())
+            TakeMeasurement(reply.frame.words, MeasuredBy::VideoLoop);
         PlotVIDEOCurve(adcbuf, VideoPositions());
         ProcessSystemEvents();
     } while (stop_flag == 0);
@@ -133,8 +135,8 @@ void PushVIDEO()
 
 int CC_BTNVideo(int, int, int event, void *, int, int)
 {
-    if (event == EVENT_COMMIT)
-        PushVIDEO();
+    if (event == EVENT_COMMIT && !LoopRuns())
+        LoopWhenLineFree(PushVIDEO);
     return 0;
 }
 

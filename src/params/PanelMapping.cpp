@@ -2,7 +2,7 @@
 
 #include "link/Identification.h"
 #include "params/ArrayOps.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/ParameterLimits.h"
@@ -67,10 +67,7 @@ void GetPanelValues()
 
 static void LimitParameters()
 {
-    uint16_t words[PNUM];
-    CopyVarsToWords(words);
-    LimitParameterWords(words, ccdmaxpixel);
-    CopyWordsToVars(words);
+    SetCurrentParameters(LimitedParameters(CurrentParameters(), ccdmaxpixel));
 }
 
 static void ShowParameters()

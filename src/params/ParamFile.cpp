@@ -1,11 +1,9 @@
 #include "params/ParamFile.h"
 
-#include "link/Frame.h"
 #include "link/Status.h"
-#include "params/Packet.h"
 #include "params/PanelMapping.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
-#include "params/WordFile.h"
 #include "ui/UserInterface.h"
 
 #include <cstdio>
@@ -62,11 +60,7 @@ static void ClearFileFailure()
 void SendParaToFile()
 {
     GetPanelValues();
-    CopyVarsToPP();
-    uint32_t words[PNUM];
-    for (int i = 0; i < PNUM; ++i)
-        words[i] = pp[i];
-    if (WriteWordFile(file_name, words)) {
+    if (WriteParameterFile(file_name, CurrentParameters())) {
         ClearFileFailure();
         return;
     }
@@ -78,12 +72,10 @@ void ReadParaFromFile()
 {
     if (ChooseParameterFile("VANTREL-Parameter-File", VAL_LOAD_BUTTON) <= 0)
         return;
-    uint16_t words[PNUM];
-    switch (ReadWordFile(file_name, words)) {
+    const ParameterFile file = ReadParameterFile(file_name);
+    switch (file.result) {
     case WordFileRead::Ok:
-        for (int i = 0; i < PNUM; ++i)
-            pp[i] = words[i];
-        CopyPPtoVars();
+        SetCurrentParameters(file.set);
         ClearFileFailure();
         return;
     case WordFileRead::Unreadable:

@@ -2,7 +2,7 @@
 
 namespace dazov {
 
-void LimitParameterWords(uint16_t (&w)[PNUM], uint16_t pixelCount)
+void LimitParameterWords(Words &w, uint16_t pixelCount)
 {
     if (w[W_POWER] > 1000)
         w[W_POWER] = 500;

@@ -29,6 +29,6 @@ enum ParameterWord {
 };
 
 // Words in packet order; pixel bounds follow the sensor's pixel count.
-void LimitParameterWords(uint16_t (&words)[PNUM], uint16_t pixelCount);
+void LimitParameterWords(Words &words, uint16_t pixelCount);
 
 } // namespace dazov

@@ -1,10 +1,7 @@
 #include "params/Transfer.h"
 
-#include "link/Frame.h"
-#include "link/LinkState.h"
+#include "link/LineTurns.h"
 #include "link/Status.h"
-#include "link/Waits.h"
-#include "params/Packet.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
 #include "params/ParamFile.h"
@@ -56,12 +53,13 @@ int CC_RBTFile(int panel, int control, int event, void *, int, int)
 void PushGET(int t)
 {
     if (t != DATFILE) {
-        CopyVarsToPP();
-        if (SendCommand(com, t == EEPROM ? ORD_GET_EEPROM : ORD_GET_RAM) == FRAME_LEN)
-            ShowStatus("Waiting for parameter-frame ...");
-        if (AwaitReply(TIMEOUT, LimitTest::Exceeded)) {
-            GetRxBuf(PNUM);
-            CopyPPtoVars();
+        const ParameterRead read =
+            ReadSensorParameters(t, CurrentParameters(), [](bool written) {
+                if (written)
+                    ShowStatus("Waiting for parameter-frame ...");
+            });
+        if (read.outcome == Outcome::Answered) {
+            SetCurrentParameters(read.set);
             SetSzStatus("Parameter-frame received! - Line Ok!");
         } else {
             SetSzStatus("Timeout-RS-232...");
@@ -75,9 +73,13 @@ int CC_BTNGet(int, int, int event, void *, int, int)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    if (target == DATFILE)
+    const int from = target;
+    if (from == DATFILE) {
         ReadParaFromFile();
-    PushGET(target);
+        PushGET(from);
+        return 0;
+    }
+    WhenLineFree([from] { PushGET(from); });
     return 0;
 }
 
@@ -86,17 +88,18 @@ int CC_BTNSend(int, int, int event, void *, int, int)
     if (event != EVENT_LEFT_CLICK)
         return 0;
     ShowStatus("Transmit...");
-    if (target == DATFILE) {
+    const int to = target;
+    if (to == DATFILE) {
         if (ChooseParameterFile("VANTREL-Series Parameter File", VAL_OK_BUTTON) > 0)
             SendParaToFile();
         return 0;
     }
-    sync = 0x55;
-    GetPanelValues();
-    CopyVarsToPP();
-    // The sensor does not answer a Send, so there is no reply to make room for.
-    if (WriteFrame(com, target == EEPROM ? ORD_SEND_EEPROM : ORD_SEND_RAM) == FRAME_LEN)
-        ShowStatus("Line Ok!");
+    // The sensor does not answer a Send; between the exchanges of a loop it disturbs none.
+    WhenLineFree([to] {
+        GetPanelValues();
+        if (WriteSensorParameters(to, CurrentParameters()))
+            ShowStatus("Line Ok!");
+    });
     return 0;
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "params/ParameterTransfer.h"
 #include "ui/UserInterface.h"
 
 namespace dazov {
-
-constexpr int RAM = 1;
-constexpr int EEPROM = 2;
-constexpr int DATFILE = 3;
 
 // Written by params; app and monitor set RAM through SelectRamTarget.
 extern int target;
 extern char file_name[MAX_PATHNAME_LEN];
 
+// Reads the set from the sensor into the variables (not from a file: that is loaded before)
+// and shows it on the panels.
 void PushGET(int t);
 // Ticks RBTRam, unticks the others and makes RAM the target.
 void SelectRamTarget();

@@ -44,6 +44,8 @@ int ComPeek(int port, char *buffer, int count);
 double ComArrivalTime(int port, int offset);
 // Seconds one character takes on the line at the port's settings.
 double ComByteTime(int port);
+// True when the device went away or its peer hung up: nothing more will arrive.
+bool ComLineLost(int port);
 int FlushInQ(int port);
 int FlushOutQ(int port);
 // The callback runs on the user-interface thread while events are pumped, once at least

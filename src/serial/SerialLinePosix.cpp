@@ -340,6 +340,12 @@ int ComRd(int port, char *buffer, int count)
     return static_cast<int>(done);
 }
 
+bool ComLineLost(int port)
+{
+    PosixPort *state = FindOpenPort(port);
+    return state && state->hungUp;
+}
+
 int GetInQLen(int port)
 {
     PosixPort *state = FindOpenPort(port);

@@ -4,9 +4,9 @@
 #include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "link/Waits.h"
+#include "link/Exchange.h"
 #include "monitor/RunLoop.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
@@ -76,16 +76,16 @@ TEST_F(ConnectionTest, WrongSyncWordEndsTheSequence)
     EXPECT_EQ(sensor->receivedOrders(), std::vector<int>{ORD_ECHO});
 }
 
-TEST_F(ConnectionTest, LongReplySetsTheFlagOnceAndIsDiscarded)
+TEST_F(ConnectionTest, LongReplyAnswersOnceAndIsDiscarded)
 {
     StartProgram({"--extra", "4"});
-    CopyVarsToPP();
-    SendCommand(com, ORD_ECHO);
-    ASSERT_TRUE(AwaitReply(TIMEOUT, LimitTest::Exceeded));
-    EXPECT_EQ(WordAt(szReadBuf, 0), 0x00AA);
-    rx_flag = 0;
+    Request echo;
+    echo.order = ORD_ECHO;
+    echo.words = CurrentParameters().words;
+    const Reply reply = Exchange(echo);
+    ASSERT_TRUE(reply.Answered());
+    EXPECT_EQ(reply.frame.sync, 0x00AA);
     pumpFor(0.2);
-    EXPECT_EQ(rx_flag, 0);
     EXPECT_EQ(GetInQLen(com), 0);
 }
 

@@ -5,10 +5,10 @@
 #include "link/Frame.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
-#include "monitor/Measurement.h"
+#include "monitor/MeasurementView.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
@@ -150,18 +150,12 @@ std::vector<Words> PayloadsOf(const SimulatedSensor &sensor, int order)
 
 Words Vars()
 {
-    uint16_t words[PNUM];
-    CopyVarsToWords(words);
-    Words vars;
-    std::copy(words, words + PNUM, vars.begin());
-    return vars;
+    return CurrentParameters().words;
 }
 
 void ShowOnPanel(const Words &words)
 {
-    uint16_t copy[PNUM];
-    std::copy(words.begin(), words.end(), copy);
-    CopyWordsToVars(copy);
+    SetCurrentParameters({words});
     SetPanelValues();
 }
 
@@ -392,8 +386,9 @@ protected:
         if (answered) {
             EXPECT_GT(requests.size(), 5u);
             EXPECT_EQ(Vars(), measured);
-            EXPECT_EQ(Shown(pHandle, "ShowMvalue"), Mvalue);
-            EXPECT_GT(Mvalue, 0);
+            ASSERT_NE(ShownMeasurement(), nullptr);
+            EXPECT_EQ(Shown(pHandle, "ShowMvalue"), ShownMeasurement()->Mvalue);
+            EXPECT_GT(ShownMeasurement()->Mvalue, 0);
         } else {
             EXPECT_EQ(Vars(), PANEL_SET);
         }

@@ -2,7 +2,8 @@
 
 #include "calib/Calibration.h"
 #include "calib/Wizard.h"
-#include "monitor/Measurement.h"
+#include "monitor/MeasurementView.h"
+#include "params/ParamVars.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
@@ -108,9 +109,23 @@ void CalibTest::capture(int object, uint16_t pixels, uint16_t size)
     const std::string n = std::to_string(object);
     if (value(pPopup, ("CheckStep" + n).c_str()) == 0)
         clickBox(("CheckStep" + n).c_str());
-    Mvalue = pixels;
+    showMeasured(pixels);
     SetCtrlVal(pPopup, ("SetUmeter" + n).c_str(), unsigned(size));
     click(pPopup, ("ButtonAcceptObject" + n).c_str());
+}
+
+void CalibTest::showMeasured(uint16_t pixels)
+{
+    Measurement m = ShownMeasurement() ? *ShownMeasurement() : Measurement{};
+    m.Mvalue = pixels;
+    m.tVal = tVal;
+    m.tTol = tTol;
+    PublishMeasurement(m, MeasuredBy::VideoLoop);
+}
+
+uint16_t CalibTest::measured()
+{
+    return ShownMeasurement() ? ShownMeasurement()->Mvalue : 0;
 }
 
 void CalibTest::typeInto(int panel, const char *name, const char *text)

@@ -34,6 +34,10 @@ protected:
     static void clickBox(const char *name);
     // Ticks the object's box, lets the sensor measure `pixels`, types its size and accepts.
     static void capture(int object, uint16_t pixels, uint16_t size);
+    // Shows a measurement of this many pixels as a loop would; the wizard captures it.
+    static void showMeasured(uint16_t pixels);
+    // The value in pixels the panels show last.
+    static uint16_t measured();
     static void typeInto(int panel, const char *name, const char *text);
 
     // CheckStep1, CheckStep2, ButtonAcceptObject1, ButtonAcceptObject2, ButtonDoFit,

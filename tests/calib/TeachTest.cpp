@@ -4,7 +4,8 @@
 #include "app/Startup.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
-#include "params/Packet.h"
+#include "monitor/Measurement.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "serial/SerialLine.h"
@@ -23,7 +24,7 @@ namespace {
 using TeachTest = CalibTest;
 using Texts = std::vector<std::string>;
 
-std::string FrameOf(int ord, const uint16_t (&words)[PNUM])
+std::string FrameOf(int ord, const Words &words)
 {
     unsigned char bytes[FRAME_LEN] = {0x00, 0x55, 0x00, uint8_t(ord)};
     for (int i = 0; i < PNUM; ++i) {
@@ -31,6 +32,15 @@ std::string FrameOf(int ord, const uint16_t (&words)[PNUM])
         bytes[5 + 2 * i] = uint8_t(words[i]);
     }
     return HexBytes(bytes, FRAME_LEN);
+}
+
+Words WordsOf(const std::string &frameHex)
+{
+    Words words{};
+    for (int i = 0; i < PNUM; ++i)
+        words[i] = uint16_t(std::stoi(frameHex.substr(12 + 6 * i, 2) + frameHex.substr(15 + 6 * i, 2),
+                                      nullptr, 16));
+    return words;
 }
 
 std::vector<int> OrdersFrom(const std::vector<int> &orders, int first)
@@ -54,7 +64,7 @@ TEST_F(TeachTest, AnsweredTeachReadsTheSetPointBackFromRam)
               (Texts{"New setpoint value teached!", "Waiting for parameter-frame ...",
                      "Parameter-frame received! - Line Ok!"}));
     // The sensor took the value it measured, not the start value.
-    const uint16_t readBack = WordAt(szReadBuf, 4 + 2 * 8);
+    const uint16_t readBack = CurrentParameters()[W_TVAL];
     EXPECT_NE(readBack, 512);
     EXPECT_EQ(tVal, readBack);
     EXPECT_EQ(value(pHandle, "NEDITTeach"), readBack);
@@ -90,25 +100,32 @@ TEST_F(TeachTest, TeachAndResetSendThePacketAsTheLastExchangeLeftIt)
         SCOPED_TRACE(c.button);
         // After a Get the packet is the sensor's parameter set.
         click(pHandle, "BTNGet");
-        uint16_t expected[PNUM];
-        std::copy(pp, pp + PNUM, expected);
+        const Words expected = CurrentParameters().words;
         int before = framesSent();
         click(pHandle, c.button);
         ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
         EXPECT_EQ(sensor->receivedFrames()[before], FrameOf(c.order, expected));
 
-        // During a run it is the measurement the last reply brought.
+        // Pressed during a run, it goes between two measurements and carries the reply of the
+        // one before it.
+        std::vector<Measurement> measured;
+        const SubscriptionId id = SubscribeToMeasurements(
+            [&](const Measurement &m, MeasuredBy) { measured.push_back(m); });
         ASSERT_TRUE(insideRunLoop([&] {
-            ASSERT_TRUE(pumpUntil([] { return rx_flag == 1; }));
-            std::copy(pp, pp + PNUM, expected);
-            uint16_t parameters[PNUM];
-            CopyVarsToWords(parameters);
-            ASSERT_FALSE(std::equal(expected, expected + PNUM, parameters));
+            ASSERT_TRUE(pumpUntil([&] { return !measured.empty(); }));
             before = framesSent();
             click(pHandle, c.button);
         }));
+        UnsubscribeFromMeasurements(id);
         ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
-        EXPECT_EQ(sensor->receivedFrames()[before], FrameOf(c.order, expected));
+        const std::vector<std::string> frames = sensor->receivedFrames();
+        const auto sent = std::find_if(frames.begin() + before, frames.end(), [&](const auto &f) {
+            return f.substr(0, 11) == FrameOf(c.order, {}).substr(0, 11);
+        });
+        ASSERT_NE(sent, frames.end());
+        const Words carried = WordsOf(*sent);
+        EXPECT_NE(carried, CurrentParameters().words);
+        EXPECT_EQ(DecodeMeasurement(carried), measured.back());
     }
 }
 

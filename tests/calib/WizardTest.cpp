@@ -97,7 +97,7 @@ TEST_F(WizardTest, EveryStepDimsEnablesAndTicksAsTheStateTableSays)
             SCOPED_TRACE(testing::Message()
                          << (row.action ? row.action : "start") << " at " << &row - rows);
             if (row.pixels != keep)
-                Mvalue = uint16_t(row.pixels);
+                showMeasured(uint16_t(row.pixels));
             if (row.action)
                 perform(row.action);
 
@@ -183,19 +183,19 @@ TEST_F(WizardTest, TickedStepFollowsTheLiveMeasurementUntilAccepted)
         {[] { return true; },
          [&] {
              clickBox("CheckStep1");
-             seen = Mvalue;
+             seen = measured();
          }},
         // The object moves: once the measurement changes, the box has followed it.
-        {[&] { return Mvalue != seen; },
+        {[&] { return measured() != seen; },
          [&] {
-             EXPECT_EQ(value(pPopup, "ShowPixObject1"), Mvalue);
+             EXPECT_EQ(value(pPopup, "ShowPixObject1"), measured());
              EXPECT_EQ(value(pPopup, "ShowPixObject2"), 0);
-             accepted = Mvalue;
+             accepted = measured();
              click(pPopup, "ButtonAcceptObject1");
          }},
-        {[&] { return Mvalue != accepted; },
+        {[&] { return measured() != accepted; },
          [&] {
-             EXPECT_EQ(value(pHandle, "ShowMvalue"), Mvalue);
+             EXPECT_EQ(value(pHandle, "ShowMvalue"), measured());
              EXPECT_EQ(value(pPopup, "ShowPixObject1"), accepted);
          }},
     });

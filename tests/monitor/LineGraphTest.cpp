@@ -7,7 +7,7 @@
 #include "monitor/Measurement.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/VideoArrays.h"
@@ -68,29 +68,33 @@ using Spans = std::vector<std::pair<double, double>>;
 
 } // namespace
 
-TEST(MeasurementRecord, DecodesTheReplyWords)
+TEST(MeasurementRecord, DecodesTheReplyWordsAndWritesNoParameter)
 {
+    Words words;
     for (int i = 0; i < PNUM; ++i)
-        pp[i] = uint16_t(100 + i);
-    pp[3] = 0;
-    pp[4] = 1;
+        words[i] = uint16_t(100 + i);
+    words[3] = 0;
+    words[4] = 1;
+    tVal = 5;
+    tTol = 6;
     pixB = 7;
     pixE = 8;
-    CopyPPtoMeasVars();
-    EXPECT_EQ(Ledge, 100);
-    EXPECT_EQ(Redge, 101);
-    EXPECT_EQ(Mvalue, 102);
-    EXPECT_EQ(umValue, 65536u);
-    EXPECT_EQ(tVal, 105);
-    EXPECT_EQ(tTol, 106);
-    EXPECT_EQ(edcnt, 107);
-    EXPECT_EQ(mvstart, 108);
-    EXPECT_EQ(mvend, 109);
-    EXPECT_EQ(pixdelta, 110);
-    EXPECT_EQ(anaMax, 111);
-    EXPECT_EQ(anaMin, 112);
-    EXPECT_EQ(in0, 113);
-    // Words 14 and 15 are not parameters here.
+    const Measurement m = DecodeMeasurement(words);
+    EXPECT_EQ(m.Ledge, 100);
+    EXPECT_EQ(m.Redge, 101);
+    EXPECT_EQ(m.Mvalue, 102);
+    EXPECT_EQ(m.umValue, 65536u);
+    EXPECT_EQ(m.tVal, 105);
+    EXPECT_EQ(m.tTol, 106);
+    EXPECT_EQ(m.edcnt, 107);
+    EXPECT_EQ(m.mvstart, 108);
+    EXPECT_EQ(m.mvend, 109);
+    EXPECT_EQ(m.pixdelta, 110);
+    EXPECT_EQ(m.anaMax, 111);
+    EXPECT_EQ(m.anaMin, 112);
+    EXPECT_EQ(m.in0, 113);
+    EXPECT_EQ(tVal, 5);
+    EXPECT_EQ(tTol, 6);
     EXPECT_EQ(pixB, 7);
     EXPECT_EQ(pixE, 8);
 }
@@ -163,17 +167,19 @@ TEST_F(LineGraphTest, EvaluatedPositionEdgeBarsAndTeachWindows)
     };
     for (const auto &c : cases) {
         eMode = c.eMode;
-        Ledge = c.Ledge;
-        Redge = c.Redge;
-        edcnt = c.edcnt;
-        mvstart = c.mvstart;
-        mvend = c.mvend;
-        tVal = c.tVal;
-        tTol = c.tTol;
+        Words reply{};
+        reply[0] = c.Ledge;
+        reply[1] = c.Redge;
+        reply[5] = c.tVal;
+        reply[6] = c.tTol;
+        reply[7] = c.edcnt;
+        reply[8] = c.mvstart;
+        reply[9] = c.mvend;
         pixB = c.pixB;
-        pixE = 333; // every draw puts the line's end back
-        PlotVIDEOBarGraph();
+        pixE = 333; // every measurement puts the line's end back
+        TakeMeasurement(reply, MeasuredBy::VideoLoop);
         EXPECT_EQ(pixE, ccdmaxpixel) << c.name;
+        EXPECT_EQ(tVal, c.tVal) << c.name;
         EXPECT_EQ(cursorX(1), c.cursor) << c.name;
         EXPECT_EQ(drawn(0.25), c.bars) << c.name;
         EXPECT_EQ(drawn(0.0), c.windows) << c.name;
@@ -183,19 +189,19 @@ TEST_F(LineGraphTest, EvaluatedPositionEdgeBarsAndTeachWindows)
 
 TEST_F(LineGraphTest, IndicatorsFollowTheRecord)
 {
-    Mvalue = 432;
-    umValue = 70000;
-    anaMin = 1023;
+    Measurement m;
+    m.Mvalue = 432;
+    m.umValue = 70000;
+    m.anaMin = 1023;
     SetCtrlVal(pPopup, "CheckStep1", 1);
     SetCtrlVal(pPopup, "CheckStep2", 0);
-    PlotVIDEOBarGraph();
+    PlotVIDEOBarGraph(m);
     double shown = 0;
     GetCtrlVal(pHandle, "ShowUmValue", &shown);
     EXPECT_EQ(shown, 70000);
     int value = 0;
     GetCtrlVal(pHandle, "ShowAnaMin", &value);
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(anaMin, 1);
     GetCtrlVal(pPopup, "ShowPixObject1", &value);
     EXPECT_EQ(value, 432);
     GetCtrlVal(pPopup, "ShowPixObject2", &value);

@@ -3,8 +3,9 @@
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "monitor/Measurement.h"
+#include "monitor/MeasurementView.h"
 #include "monitor/RunLoop.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
@@ -115,8 +116,9 @@ TEST_F(RunLoopTest, StopEndsALoopThatFollowsTheSensor)
     EXPECT_EQ(statusText(), "Line Ok!");
     int shown = -1;
     GetCtrlVal(pHandle, "ShowMvalue", &shown);
-    EXPECT_EQ(shown, Mvalue);
-    EXPECT_GT(Mvalue, 0);
+    ASSERT_NE(ShownMeasurement(), nullptr);
+    EXPECT_EQ(shown, ShownMeasurement()->Mvalue);
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(RunLoopTest, EscapeStopsTheLoop)
@@ -131,10 +133,9 @@ TEST_F(RunLoopTest, StopWithARequestOutstandingDropsTheReply)
 {
     // Start-up answers four requests; the reply to the first run request is a second late.
     StartProgram({"--late-reply", "5:1000"});
-    uint16_t setBefore[PNUM];
-    CopyVarsToWords(setBefore);
+    const ParameterSet setBefore = CurrentParameters();
     const int shownBefore = Shown("ShowMvalue");
-    const uint16_t mvalueBefore = Mvalue;
+    const Measurement *measuredBefore = ShownMeasurement();
 
     runWith([] { click(pHandle, "BTNStop"); }, [this] { return count(ORD_RUN) == 1; });
     ASSERT_LT(loopSeconds, 1.0) << "the reply came before Stop";
@@ -143,19 +144,17 @@ TEST_F(RunLoopTest, StopWithARequestOutstandingDropsTheReply)
 
     // It is neither drawn nor taken as the parameter set.
     EXPECT_EQ(Shown("ShowMvalue"), shownBefore);
-    EXPECT_EQ(Mvalue, mvalueBefore);
-    uint16_t set[PNUM];
-    CopyVarsToWords(set);
-    EXPECT_TRUE(std::equal(set, set + PNUM, setBefore));
+    EXPECT_EQ(ShownMeasurement(), measuredBefore);
+    EXPECT_EQ(CurrentParameters(), setBefore);
 
     // The next exchanges take their own replies.
     click(pHandle, "BTNGet");
     EXPECT_EQ(statusText(), "Parameter-frame received! - Line Ok!");
-    CopyVarsToWords(set);
-    EXPECT_TRUE(std::equal(set, set + PNUM, setBefore));
+    EXPECT_EQ(CurrentParameters(), setBefore);
     runWith([] { click(pHandle, "BTNStop"); });
-    EXPECT_GT(Mvalue, 0);
-    EXPECT_EQ(Shown("ShowMvalue"), Mvalue);
+    ASSERT_NE(ShownMeasurement(), nullptr);
+    EXPECT_GT(ShownMeasurement()->Mvalue, 0);
+    EXPECT_EQ(Shown("ShowMvalue"), ShownMeasurement()->Mvalue);
 }
 
 TEST_F(RunLoopTest, SilentSensorEndsTheLoopAfterItsTimeLimit)

@@ -36,6 +36,7 @@ protected:
 
 TEST_F(StripChartTest, NewestSampleAndZoomRange)
 {
+    Measurement m;
     const struct
     {
         const char *name;
@@ -51,13 +52,13 @@ TEST_F(StripChartTest, NewestSampleAndZoomRange)
     };
     SetCtrlVal(pHandle, "StripZoom", 1);
     for (const auto &c : cases) {
-        tVal = c.tVal;
-        tTol = c.tTol;
-        Mvalue = c.Mvalue;
+        m.tVal = c.tVal;
+        m.tTol = c.tTol;
+        m.Mvalue = c.Mvalue;
         anaMode = c.anaMode;
-        anaMax = c.anaMax;
-        anaMin = c.anaMin;
-        PlotRAWGraph();
+        m.anaMax = c.anaMax;
+        m.anaMin = c.anaMin;
+        PlotRAWGraph(m);
         EXPECT_EQ(newest(1), c.hi) << c.name;
         EXPECT_EQ(newest(2), c.lo) << c.name;
         EXPECT_EQ(newest(3), c.tVal) << c.name;
@@ -70,19 +71,21 @@ TEST_F(StripChartTest, NewestSampleAndZoomRange)
 
 TEST_F(StripChartTest, FullRangeWithoutZoom)
 {
+    Measurement m;
     SetCtrlVal(pHandle, "StripZoom", 0);
     ccdmaxpixel = 512;
-    tVal = 100;
-    tTol = 5;
-    PlotRAWGraph();
+    m.tVal = 100;
+    m.tTol = 5;
+    PlotRAWGraph(m);
     EXPECT_EQ(chart->yAxis->range().lower, 0.0);
     EXPECT_EQ(chart->yAxis->range().upper, 512.0);
 }
 
 TEST_F(StripChartTest, HistoryAgesOneSamplePerFrame)
 {
-    Mvalue = 10;
-    PlotRAWGraph();
+    Measurement m;
+    m.Mvalue = 10;
+    PlotRAWGraph(m);
     for (int i = 0; i < 495; ++i)
         ASSERT_EQ(arrayNORM[i], 0.0) << i;
     EXPECT_EQ(chart->numTraces(), STRIP_TRACES);
@@ -90,8 +93,8 @@ TEST_F(StripChartTest, HistoryAgesOneSamplePerFrame)
     EXPECT_EQ(chart->traceColor(1), QColor(0x00, 0x80, 0x00));
     EXPECT_EQ(chart->traceColor(4), QColor(0xFF, 0x00, 0x00));
 
-    Mvalue = 20;
-    PlotRAWGraph();
+    m.Mvalue = 20;
+    PlotRAWGraph(m);
     EXPECT_EQ(arrayNORM[493], 10.0);
     EXPECT_EQ(arrayNORM[498], 20.0);
     const QVector<double> measured = chart->tracePoints(4);
@@ -103,15 +106,16 @@ TEST_F(StripChartTest, HistoryAgesOneSamplePerFrame)
 
 TEST_F(StripChartTest, EmptyZoomRangeKeepsTheLastRange)
 {
+    Measurement m;
     SetCtrlVal(pHandle, "StripZoom", 1);
-    tVal = 512;
-    tTol = 100;
-    Mvalue = 500;
-    PlotRAWGraph();
-    tVal = 2000; // a sensor reporting a set-point past the line
-    tTol = 5;
-    Mvalue = 2000;
-    PlotRAWGraph();
+    m.tVal = 512;
+    m.tTol = 100;
+    m.Mvalue = 500;
+    PlotRAWGraph(m);
+    m.tVal = 2000; // a sensor reporting a set-point past the line
+    m.tTol = 5;
+    m.Mvalue = 2000;
+    PlotRAWGraph(m);
     EXPECT_EQ(chart->yAxis->range().lower, 112.0);
     EXPECT_EQ(chart->yAxis->range().upper, 912.0);
 }

@@ -1,14 +1,16 @@
 #include "HexBytes.h"
 #include "ProgramFixture.h"
 
+#include "link/CarriedPacket.h"
 #include "link/Frame.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
 #include "monitor/Measurement.h"
+#include "monitor/MeasurementView.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
 #include "params/ArrayOps.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
@@ -58,7 +60,7 @@ std::string GivenLineOption()
     return words;
 }
 
-std::string Request(int order, uint16_t word0 = 0, uint16_t word1 = 0)
+std::string RequestText(int order, uint16_t word0 = 0, uint16_t word1 = 0)
 {
     uint16_t words[PNUM] = {word0, word1};
     unsigned char frame[FRAME_LEN] = {0x00, 0x55, 0x00, uint8_t(order)};
@@ -82,7 +84,7 @@ std::string PayloadOf(const std::string &frame)
     return frame.substr(4 * 3);
 }
 
-std::string PayloadText(const uint16_t *words)
+std::string PayloadText(const Words &words)
 {
     unsigned char bytes[2 * PNUM];
     for (int i = 0; i < PNUM; ++i) {
@@ -250,18 +252,18 @@ TEST_F(VideoLoopTest, BoardTypeChoosesFourBlocksOrOneAndTheLineIsDrawn)
         const char *received;
     } cases[] = {
         {"0",
-         {Request(ORD_VIDEO64, 0, 0), Request(ORD_VIDEO64, 64, 0), Request(ORD_VIDEO64, 128, 0),
-          Request(ORD_VIDEO64, 192, 1)},
+         {RequestText(ORD_VIDEO64, 0, 0), RequestText(ORD_VIDEO64, 64, 0), RequestText(ORD_VIDEO64, 128, 0),
+          RequestText(ORD_VIDEO64, 192, 1)},
          RECEIVED64},
         {"100",
-         {Request(ORD_VIDEO64, 0, 0), Request(ORD_VIDEO64, 64, 0), Request(ORD_VIDEO64, 128, 0),
-          Request(ORD_VIDEO64, 192, 1)},
+         {RequestText(ORD_VIDEO64, 0, 0), RequestText(ORD_VIDEO64, 64, 0), RequestText(ORD_VIDEO64, 128, 0),
+          RequestText(ORD_VIDEO64, 192, 1)},
          RECEIVED64},
-        {"5", {Request(ORD_VIDEO256)}, RECEIVED256},
-        {"400", {Request(ORD_VIDEO256)}, RECEIVED256},
+        {"5", {RequestText(ORD_VIDEO256)}, RECEIVED256},
+        {"400", {RequestText(ORD_VIDEO256)}, RECEIVED256},
     };
-    ASSERT_EQ(Request(ORD_VIDEO64, 192, 1), "00 55 00 09 00 C0 00 01" + Zeros(28));
-    ASSERT_EQ(Request(ORD_VIDEO256), "00 55 00 0B" + Zeros(32));
+    ASSERT_EQ(RequestText(ORD_VIDEO64, 192, 1), "00 55 00 09 00 C0 00 01" + Zeros(28));
+    ASSERT_EQ(RequestText(ORD_VIDEO256), "00 55 00 0B" + Zeros(32));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.board);
         startSensor({"--board", c.board});
@@ -316,11 +318,11 @@ TEST_F(VideoLoopTest, RestrictedSensorDrawsOverShiftedPositionsUpToTheWindowEnd)
 TEST_F(VideoLoopTest, EveryMeasurementRequestCarriesThePreviousReply)
 {
     startSensor({"--paced"});
-    const std::string before = PayloadText(pp);
+    const std::string before = PayloadText(CarriedPacket());
     std::string firstReply;
     pressVideo([&] {
         if (firstReply.empty() && count(ORD_VIDEO64) >= 1)
-            firstReply = PayloadText(pp);
+            firstReply = PayloadText(CarriedPacket());
         if (count(ORD_RUN) < 2)
             return false;
         return StopNow();
@@ -331,11 +333,8 @@ TEST_F(VideoLoopTest, EveryMeasurementRequestCarriesThePreviousReply)
     EXPECT_EQ(PayloadOf(runs[0]), before);
     ASSERT_FALSE(firstReply.empty());
     EXPECT_EQ(PayloadOf(runs[1]), firstReply);
-    uint16_t kept[PNUM];
-    std::copy(pp, pp + PNUM, kept);
-    CopyVarsToPP();
-    EXPECT_NE(PayloadOf(runs[1]), PayloadText(pp)) << "the packet was refreshed";
-    std::copy(kept, kept + PNUM, pp);
+    EXPECT_NE(PayloadOf(runs[1]), PayloadText(CurrentParameters().words))
+        << "the packet was refreshed";
     EXPECT_EQ(count(ORD_VIDEO64), 8);
 }
 
@@ -404,11 +403,12 @@ TEST_F(VideoLoopTest, StopWhileTheThirdBlockIsAwaitedFinishesThePass)
     EXPECT_TRUE(lockedAtStop);
     EXPECT_FALSE(drawnAtStop);
     EXPECT_EQ(orders(), (std::vector<int>{8, 9, 9, 9, 9}));
-    EXPECT_EQ(framesOf(ORD_VIDEO64)[3], Request(ORD_VIDEO64, 192, 1));
+    EXPECT_EQ(framesOf(ORD_VIDEO64)[3], RequestText(ORD_VIDEO64, 192, 1));
     EXPECT_EQ(Adcbuf(), GivenLine());
     EXPECT_EQ(CurveSamples(), GivenLine());
-    EXPECT_EQ(Indicator("ShowMvalue"), Mvalue);
-    EXPECT_NE(Mvalue, notDrawn);
+    ASSERT_NE(ShownMeasurement(), nullptr);
+    EXPECT_EQ(Indicator("ShowMvalue"), ShownMeasurement()->Mvalue);
+    EXPECT_NE(ShownMeasurement()->Mvalue, notDrawn);
     double x = 0, y = 0;
     GetGraphCursor(pHandle, "LineGraph", 1, &x, &y);
     EXPECT_EQ(y, 0.75);

@@ -12,7 +12,7 @@ using namespace dazov;
 namespace {
 
 // A set inside every limit of a sensor with this many pixels.
-void FillValidSet(uint16_t (&w)[PNUM], uint16_t pixels)
+void FillValidSet(Words &w, uint16_t pixels)
 {
     const uint16_t valid[PNUM] = {500, 0,   512, 0, 1,    1,    1, pixels,
                                   512, 100, 0,   1, 4200, 9950, 1, pixels};
@@ -44,7 +44,7 @@ TEST(ParameterLimits, EachWordIsReplacedOrKeptOnItsOwn)
         {W_PIXE, 768, 769, 768},       {W_PIXE, 768, 0, 0},
     };
     for (const auto &c : cases) {
-        uint16_t words[PNUM];
+        Words words;
         FillValidSet(words, c.pixels);
         words[c.word] = c.given;
         uint16_t expected[PNUM];

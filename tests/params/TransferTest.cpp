@@ -4,7 +4,7 @@
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "monitor/RunLoop.h"
-#include "params/Packet.h"
+#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
@@ -60,7 +60,8 @@ TEST_F(TransferTest, SentSetComesBackFromItsTargetOnly)
         click(pHandle, "BTNSend");
         EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Transmit...", "Line Ok!"}));
         ASSERT_TRUE(pumpUntil([&] { return sensor->receivedOrders().back() == c.sendOrder; }));
-        EXPECT_EQ(sensor->receivedFrames().back(), HexBytes(szWriteBuf, FRAME_LEN)) << c.radio;
+        const FrameBytes sent = FillTxBuf(c.sendOrder, CurrentParameters().words);
+        EXPECT_EQ(sensor->receivedFrames().back(), HexBytes(sent.data(), FRAME_LEN)) << c.radio;
 
         SetCtrlVal(pHandle, "SetPower", 1);
         click(pHandle, "BTNGet");
@@ -117,7 +118,8 @@ TEST_F(TransferTest, SendToRamNeedsNoSensorToSayLineOk)
     click(pHandle, "BTNSend");
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Transmit...", "Line Ok!"}));
     ASSERT_TRUE(pumpUntil([&] { return sensor->receivedOrders().back() == ORD_SEND_RAM; }));
-    EXPECT_EQ(sensor->receivedFrames().back(), HexBytes(szWriteBuf, FRAME_LEN));
+    const FrameBytes sent = FillTxBuf(ORD_SEND_RAM, CurrentParameters().words);
+    EXPECT_EQ(sensor->receivedFrames().back(), HexBytes(sent.data(), FRAME_LEN));
 }
 
 TEST_F(TransferTest, SendOnAPortThatNeverOpenedKeepsTransmit)

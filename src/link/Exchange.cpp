@@ -1,0 +1,161 @@
+#include "link/Exchange.h"
+
+#include "link/CarriedPacket.h"
+#include "link/Connection.h"
+#include "serial/EventPump.h"
+#include "serial/SerialLine.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace dazov {
+
+namespace {
+
+// A poll that must not pump events still should not spin: one byte takes about half a
+// millisecond on the line.
+constexpr double QUIET_POLL_INTERVAL = 0.0005;
+
+std::optional<Frame> arrived;
+LineLostListener lineLostListener;
+
+bool WriteRequest(int order, const Words &words)
+{
+    const FrameBytes bytes = FillTxBuf(order, words);
+    // Before the write: the frame may start on the line before the write returns.
+    ExpectReplyTo(order);
+    return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
+}
+
+bool LimitPassed(double elapsed, double limit, LimitTest test)
+{
+    return test == LimitTest::Exceeded ? elapsed > limit : elapsed >= limit;
+}
+
+bool LineIsLost()
+{
+    if (!ComLineLost(com))
+        return false;
+    if (lineLostListener)
+        lineLostListener();
+    return true;
+}
+
+} // namespace
+
+void DeliverAwaitedFrame(const unsigned char *frame)
+{
+    arrived = GetRxBuf(frame);
+}
+
+void SetLineLostListener(LineLostListener listener)
+{
+    lineLostListener = std::move(listener);
+}
+
+Reply Exchange(const Request &request)
+{
+    FlushOutQ(com);
+    FlushInQ(com);
+    arrived.reset();
+    CarryPacket(request.words);
+    Reply reply;
+    reply.written = WriteRequest(request.order, request.words);
+    const double start = Timer();
+    if (request.onWritten)
+        request.onWritten(reply.written);
+    for (;;) {
+        // The reply comes as an event, so the pump may sleep until the limit.
+        ProcessSystemEventsFor(request.limit - reply.elapsed);
+        reply.elapsed = Timer() - start;
+        if (arrived) {
+            reply.frame = *arrived;
+            arrived.reset();
+            if (!request.accepts || request.accepts(reply.frame)) {
+                reply.outcome = Outcome::Answered;
+                CarryPacket(reply.frame.words);
+            } else {
+                reply.outcome = Outcome::Rejected;
+            }
+            return reply;
+        }
+        if (LimitPassed(reply.elapsed, request.limit, request.test)) {
+            reply.outcome = Outcome::TimedOut;
+            break;
+        }
+        if (request.abandon && request.abandon()) {
+            reply.outcome = Outcome::Abandoned;
+            break;
+        }
+        if (LineIsLost()) {
+            reply.outcome = Outcome::LineLost;
+            break;
+        }
+    }
+    // A reply that comes after the wait ended answers no one.
+    ForgetAwaitedReply();
+    return reply;
+}
+
+bool SendWithoutReply(int order, const Words &words)
+{
+    CarryPacket(words);
+    const FrameBytes bytes = FillTxBuf(order, words);
+    return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
+}
+
+static int PollBlock(const BlockRequest &request, Block &block)
+{
+    const double start = Timer();
+    int waiting = 0;
+    bool first = true;
+    for (;;) {
+        if (request.pumpEvents) {
+            // No event announces a raw block's bytes: sleep until the missing ones can have
+            // come at the line's speed, or until the limit, unless another event comes first.
+            // The first look comes before the answer can begin, so that bytes still coming
+            // from an earlier answer are dated before it.
+            const int byteTimes = first ? FRAME_LEN - 2 : std::max(request.bytes - waiting, 1);
+            ProcessSystemEventsFor(
+                std::min(byteTimes * ComByteTime(com), request.limit - block.elapsed));
+            first = false;
+        }
+        DropBytesBeforeTheAnswer();
+        waiting = std::max(GetInQLen(com), 0);
+        block.elapsed = Timer() - start;
+        if (block.elapsed > request.limit) {
+            block.outcome = LineIsLost() ? Outcome::LineLost : Outcome::TimedOut;
+            break;
+        }
+        if (waiting >= request.bytes) {
+            block.outcome = Outcome::Answered;
+            break;
+        }
+        if (!request.pumpEvents)
+            Delay(QUIET_POLL_INTERVAL);
+    }
+    return waiting;
+}
+
+Block ExchangeBlock(const BlockRequest &request)
+{
+    RemoveReceiveNotification();
+    FlushInQ(com);
+    FlushOutQ(com);
+    Block block;
+    block.written = WriteRequest(request.order, request.words);
+    if (request.onWritten)
+        request.onWritten(block.written);
+    block.waiting = PollBlock(request, block);
+    const int toRead = std::min(block.waiting, COM_BUF_LEN);
+    if (toRead > 0) {
+        block.bytes.resize(std::size_t(toRead));
+        const int got = ComRd(com, reinterpret_cast<char *>(block.bytes.data()), toRead);
+        block.bytes.resize(std::size_t(std::max(got, 0)));
+    }
+    ForgetAwaitedReply();
+    InstallReceiveNotification();
+    return block;
+}
+
+} // namespace dazov

@@ -1,0 +1,44 @@
+#include "monitor/MeasurementView.h"
+
+#include "monitor/LineGraph.h"
+#include "monitor/StripChart.h"
+#include "params/ParamVars.h"
+
+#include <optional>
+
+namespace dazov {
+
+static std::optional<Measurement> shown;
+
+static void EchoSetPoint(const Measurement &m, MeasuredBy)
+{
+    tVal = m.tVal;
+    tTol = m.tTol;
+}
+
+static void Show(const Measurement &m, MeasuredBy loop)
+{
+    shown = m;
+    PlotVIDEOBarGraph(m);
+    if (loop == MeasuredBy::RunLoop)
+        PlotRAWGraph(m);
+}
+
+void SubscribePanelsToMeasurements()
+{
+    // The panels may be loaded again (a test does): they subscribe once all the same.
+    static SubscriptionId echo = 0;
+    static SubscriptionId view = 0;
+    UnsubscribeFromMeasurements(echo);
+    UnsubscribeFromMeasurements(view);
+    echo = SubscribeToMeasurements(EchoSetPoint);
+    view = SubscribeToMeasurements(Show);
+    shown.reset();
+}
+
+const Measurement *ShownMeasurement()
+{
+    return shown ? &*shown : nullptr;
+}
+
+} // namespace dazov
