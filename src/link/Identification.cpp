@@ -29,14 +29,13 @@ int GetHARDWAREInfo()
         SetSzStatus("Timeout-RS-232...");
         return 0;
     }
-    // A frame that answers something else says nothing about the sensor.
-    if (!reply.Answered())
-        return 0;
+    // The words are taken before the order word is looked at; a frame of another order is
+    // still never carried on as the packet.
     ccdtype = reply.frame.words[0];
     ccdmaxpixel = reply.frame.words[1];
     ccdresolution = reply.frame.words[2];
     pcbtype = reply.frame.words[3];
-    return 1;
+    return reply.Answered() ? 1 : 0;
 }
 
 // The sensor's text must not smuggle control characters onto the status line.

@@ -14,16 +14,20 @@ struct Work
 };
 
 int holders = 0;
+int running = 0;
 std::deque<Work> waiting;
 
 void Run(const Work &work)
 {
+    // A loop is not pending work: it runs until stopped, and lets other work in.
     if (work.takesOwnTurns) {
         work.run();
         return;
     }
+    ++running;
     LineTurn turn;
     work.run();
+    --running;
 }
 
 void Ask(Work work)
@@ -56,6 +60,11 @@ LineTurn::~LineTurn()
 bool LineBusy()
 {
     return holders > 0;
+}
+
+bool LineWorkPending()
+{
+    return running > 0 || !waiting.empty();
 }
 
 void WhenLineFree(std::function<void()> work)

@@ -19,6 +19,8 @@ public:
 };
 
 bool LineBusy();
+// Work asked for that has not finished: waiting for the line, or running.
+bool LineWorkPending();
 // Runs the work in a turn of its own, now when the line is free, else once it comes free.
 void WhenLineFree(std::function<void()> work);
 // The same for a loop, which takes a turn for each pass and so lets waiting work in between.

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "link/Connection.h"
 #include "link/Frame.h"
+#include "link/LineTurns.h"
 #include "link/LinkState.h"
 #include "link/Exchange.h"
 #include "monitor/RunLoop.h"
@@ -177,23 +178,23 @@ TEST_F(ConnectionTest, StrayKeysAndWheelAtStartLeaveThePortAlone)
               (std::vector<int>{ORD_ECHO, ORD_HARDWARE, ORD_GET_RAM, ORD_VERSION}));
 }
 
-TEST_F(ConnectionTest, NestedExchangeRunsInsideAnOuterWait)
+TEST_F(ConnectionTest, AnExchangeAskedForDuringAnotherWaitsForItsTurn)
 {
     StartProgram({"--delay", "300"});
     clearStatusHistory();
     const size_t framesBefore = sensor->receivedOrders().size();
 
-    bool innerDone = false;
-    QTimer::singleShot(50, [&] {
+    double innerStart = 0.0;
+    QTimer::singleShot(50, [&] { WhenLineFree([&] {
+        innerStart = Timer();
         PushGET(EEPROM);
-        innerDone = true;
-    });
+    }); });
     const double start = Timer();
-    PushGET(RAM);
+    WhenLineFree([] { PushGET(RAM); });
     const double elapsed = Timer() - start;
 
-    EXPECT_TRUE(innerDone);
-    // The outer wait takes the reply the inner exchange left behind instead of timing out.
+    // The outer exchange gets its own reply; the inner one goes out after it.
+    ASSERT_GT(innerStart, 0.0);
     EXPECT_LT(elapsed, TIMEOUT);
     EXPECT_EQ(statusText(), "Parameter-frame received! - Line Ok!");
     const std::vector<int> orders = sensor->receivedOrders();
@@ -201,7 +202,7 @@ TEST_F(ConnectionTest, NestedExchangeRunsInsideAnOuterWait)
     EXPECT_EQ(orders[framesBefore], ORD_GET_RAM);
     EXPECT_EQ(orders[framesBefore + 1], ORD_GET_EEPROM);
     EXPECT_EQ(statusHistory(), (std::vector<std::string>{"Waiting for parameter-frame ...",
-                                                         "Waiting for parameter-frame ...",
                                                          "Parameter-frame received! - Line Ok!",
+                                                         "Waiting for parameter-frame ...",
                                                          "Parameter-frame received! - Line Ok!"}));
 }

@@ -2,6 +2,7 @@
 
 #include "calib/Calibration.h"
 #include "calib/Wizard.h"
+#include "link/LineTurns.h"
 #include "monitor/MeasurementView.h"
 #include "params/ParamVars.h"
 #include "monitor/RunLoop.h"
@@ -60,20 +61,28 @@ bool CalibTest::insideRunLoop(const std::function<void()> &body)
     return insideLoopOf(pHandle, "BTNRun", body);
 }
 
-bool CalibTest::stagesInsideActivation(const std::vector<Stage> &stages, double timeLimit)
+bool CalibTest::stagesInsideLoopOf(int panel, const char *button,
+                                   const std::vector<Stage> &stages, double timeLimit)
 {
     size_t next = 0;
+    bool inStage = false;
     bool late = false;
     const double deadline = Timer() + timeLimit;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (inStage)
+            return;
         if (Timer() > deadline) {
             late = true;
-        } else if (stop_flag != 0) {
-            return; // the loop is not up yet
-        } else if (stages[next].ready()) {
-            stages[next].act();
-            ++next;
+        } else if (!LoopRuns() || LineWorkPending()) {
+            // The loop is not up yet, or what the last stage clicked has not run yet: it runs
+            // between two passes of the loop.
+            return;
+        } else if (next < stages.size() && stages[next].ready()) {
+            inStage = true;
+            stages[next++].act();
+            inStage = false;
+            return;
         }
         if (late || next == stages.size()) {
             timer.stop();
@@ -81,9 +90,19 @@ bool CalibTest::stagesInsideActivation(const std::vector<Stage> &stages, double 
         }
     });
     timer.start(10);
-    click(pPopup, "ActivateCalibration");
+    click(panel, button);
     timer.stop();
-    return next == stages.size();
+    return next == stages.size() && !late;
+}
+
+bool CalibTest::stagesInsideActivation(const std::vector<Stage> &stages, double timeLimit)
+{
+    return stagesInsideLoopOf(pPopup, "ActivateCalibration", stages, timeLimit);
+}
+
+bool CalibTest::stagesInsideRunLoop(const std::vector<Stage> &stages, double timeLimit)
+{
+    return stagesInsideLoopOf(pHandle, "BTNRun", stages, timeLimit);
 }
 
 void CalibTest::showPage2()

@@ -20,14 +20,20 @@ protected:
     // The same inside a loop started with Run.
     bool insideRunLoop(const std::function<void()> &body);
 
+public:
     struct Stage
     {
         std::function<bool()> ready;
         std::function<void()> act;
     };
-    // Runs each stage once its condition holds, checked between passes of the run loop that
-    // Activate starts, then stops the loop. False when a stage was not ready in time.
+
+protected:
+    // Runs each stage once its condition holds and what the stage before clicked has run,
+    // from the waits of the run loop that Activate starts, as an operator's clicks come; then
+    // stops the loop. False when a stage was not ready in time or the loop ended first.
     bool stagesInsideActivation(const std::vector<Stage> &stages, double timeLimit = 5.0);
+    // The same in a loop started with Run.
+    bool stagesInsideRunLoop(const std::vector<Stage> &stages, double timeLimit = 5.0);
 
     void showPage2();
     // The user's click on a check box's indicator.
@@ -55,4 +61,6 @@ protected:
 
 private:
     bool insideLoopOf(int panel, const char *button, const std::function<void()> &body);
+    bool stagesInsideLoopOf(int panel, const char *button, const std::vector<Stage> &stages,
+                            double timeLimit);
 };

@@ -72,6 +72,9 @@ TEST_F(CalibrationTest, StoreLeavesPage2OpenAndTheLoopRunning)
              capture(2, 662, 21960);
              click(pPopup, "ButtonDoFit");
              click(pPopup, "ButtonSaveCalValues");
+         }},
+        {[] { return true; },
+         [&] {
              runsAfterStore = count(ORD_RUN);
              EXPECT_EQ(statusText(), "New Calibration values in activated in RAM!");
          }},
@@ -102,36 +105,45 @@ TEST_F(CalibrationTest, LinesTheWordsCannotHoldAreNotStored)
         {"intercept -29900", 500, 100, 1000, 30100},
         {"intercept 59990", 10, 60000, 20, 60010},
     };
-    ASSERT_TRUE(insideActivation([&] {
-        for (const auto &line : lines) {
-            SCOPED_TRACE(line.why);
-            click(pPopup, "ActivateCalibration");
-            capture(1, line.pixels1, line.size1);
-            capture(2, line.pixels2, line.size2);
-            click(pPopup, "ButtonDoFit");
-            ASSERT_EQ(wizardEnabled(), "-----E");
-            const uint16_t slopeBefore = slope;
-            const uint16_t interceptBefore = intersect;
-            const double shownSlope = number(pPopup, "SetSlope");
-            const double shownIntercept = number(pPopup, "SetIntersect");
-            const int before = framesSent();
-
-            click(pPopup, "ButtonSaveCalValues");
-            pumpFor(0.2);
-            EXPECT_EQ(statusText(),
-                      "Not stored: slope 0 to 511.99 um/px, intercept -10000 to 55535 um!");
-            EXPECT_EQ(framesSent(), before);
-            EXPECT_EQ(wizardEnabled(), "-----E");
-            EXPECT_EQ(stepFlags(), "11");
-            EXPECT_EQ(slope, slopeBefore);
-            EXPECT_EQ(intersect, interceptBefore);
-            EXPECT_EQ(number(pPopup, "SetSlope"), shownSlope);
-            EXPECT_EQ(number(pPopup, "SetIntersect"), shownIntercept);
-        }
-        // The operator can still leave.
-        click(pPopup, "DiscardCalibration");
-        EXPECT_EQ(statusText(), "Calibration stopped successfully!");
-    }));
+    uint16_t slopeBefore = 0;
+    uint16_t interceptBefore = 0;
+    double shownSlope = 0.0;
+    double shownIntercept = 0.0;
+    int calibBefore = 0;
+    std::vector<Stage> stages;
+    for (const auto &line : lines) {
+        const auto always = [] { return true; };
+        stages.push_back({always, [] { click(pPopup, "ActivateCalibration"); }});
+        stages.push_back({always, [&] {
+                              SCOPED_TRACE(line.why);
+                              capture(1, line.pixels1, line.size1);
+                              capture(2, line.pixels2, line.size2);
+                              click(pPopup, "ButtonDoFit");
+                              ASSERT_EQ(wizardEnabled(), "-----E");
+                              slopeBefore = slope;
+                              interceptBefore = intersect;
+                              shownSlope = number(pPopup, "SetSlope");
+                              shownIntercept = number(pPopup, "SetIntersect");
+                              calibBefore = count(ORD_CALIB);
+                              click(pPopup, "ButtonSaveCalValues");
+                          }});
+        stages.push_back({always, [&] {
+                              SCOPED_TRACE(line.why);
+                              EXPECT_EQ(statusText(), "Not stored: slope 0 to 511.99 um/px, "
+                                                      "intercept -10000 to 55535 um!");
+                              EXPECT_EQ(count(ORD_CALIB), calibBefore);
+                              EXPECT_EQ(wizardEnabled(), "-----E");
+                              EXPECT_EQ(stepFlags(), "11");
+                              EXPECT_EQ(slope, slopeBefore);
+                              EXPECT_EQ(intersect, interceptBefore);
+                              EXPECT_EQ(number(pPopup, "SetSlope"), shownSlope);
+                              EXPECT_EQ(number(pPopup, "SetIntersect"), shownIntercept);
+                          }});
+    }
+    // The operator can still leave.
+    stages.push_back({[] { return true; }, [] { click(pPopup, "DiscardCalibration"); }});
+    EXPECT_TRUE(stagesInsideActivation(stages, 20.0));
+    EXPECT_EQ(statusText(), "Calibration stopped successfully!");
     EXPECT_EQ(wizardEnabled(), "------");
     EXPECT_FALSE(pageShown());
 }
@@ -142,17 +154,22 @@ TEST_F(CalibrationTest, ActivateStartsOneLoopAndNoSecondWhileItRuns)
     showPage2();
     clearStatusHistory();
     int runsAfterSecond = 0;
+    size_t shown = 0;
+    double start = 0.0;
     double secondTook = -1;
     const bool done = stagesInsideActivation({
         {[] { return true; },
          [&] {
              EXPECT_EQ(value(pHandle, "SetEMode"), 2);
              EXPECT_EQ(wizardEnabled(), "EE----");
-             const size_t shown = statusHistory().size();
-             const double start = Timer();
+             shown = statusHistory().size();
+             start = Timer();
              click(pPopup, "ActivateCalibration");
+         }},
+        {[] { return true; },
+         [&] {
              secondTook = Timer() - start;
-             // A second loop would have shown its "Line Ok!" and kept this click busy.
+             // A second loop would have shown its "Line Ok!" and kept the loop below busy.
              EXPECT_EQ(From(statusHistory(), shown), (Texts{waiting, "Calibration activated!"}));
              runsAfterSecond = count(ORD_RUN);
          }},

@@ -2,6 +2,7 @@
 
 #include "calib/Wizard.h"
 #include "link/Connection.h"
+#include "link/LineTurns.h"
 #include "link/LinkState.h"
 #include "monitor/Measurement.h"
 #include "monitor/RunLoop.h"
@@ -16,12 +17,6 @@ using namespace dazov;
 
 namespace {
 
-class WizardTest : public CalibTest
-{
-protected:
-    static void perform(const char *action);
-};
-
 constexpr const char *unplug = "unplug"; // the port closes: nothing answers
 constexpr const char *plugIn = "plug in";
 constexpr int keep = -1;
@@ -30,9 +25,28 @@ const char *const activated = "Calibration activated!";
 const char *const stored = "New Calibration values in activated in RAM!";
 const char *const timedOut = "Timeout-RS-232...";
 
+struct WizardRow
+{
+    const char *action;
+    int pixels;          // what the sensor measures when the action comes
+    const char *enabled; // Check1 Check2 Accept1 Accept2 Fit Store
+    const char *ticked;
+    const char *flags;
+    bool page;
+    const char *status; // nullptr: not checked
+};
+
+class WizardTest : public CalibTest
+{
+public:
+    static void performNow(const char *action);
+    static void showMeasuredNow(uint16_t pixels) { showMeasured(pixels); }
+    static void checkRow(const WizardRow &row, std::size_t index);
+};
+
 } // namespace
 
-void WizardTest::perform(const char *action)
+void WizardTest::performNow(const char *action)
 {
     if (action == unplug)
         CloseCom(com);
@@ -44,20 +58,49 @@ void WizardTest::perform(const char *action)
         click(pPopup, action);
 }
 
+void WizardTest::checkRow(const WizardRow &row, std::size_t index)
+{
+    SCOPED_TRACE(testing::Message() << (row.action ? row.action : "start") << " at " << index);
+    EXPECT_EQ(wizardEnabled(), row.enabled);
+    EXPECT_EQ(wizardTicks(), row.ticked);
+    EXPECT_EQ(stepFlags(), row.flags);
+    EXPECT_EQ(pageShown(), row.page);
+    if (row.status) {
+        EXPECT_EQ(statusText(), row.status);
+    }
+    if (row.action && std::strncmp(row.action, "ButtonAcceptObject", 18) == 0) {
+        EXPECT_EQ(pixel[row.action[18] - '1'], row.pixels);
+    }
+}
+
+namespace {
+
+// Each row's action comes as an operator's click during the loop; its checks once what the
+// click asked for has run.
+std::vector<CalibTest::Stage> RowStages(const std::vector<WizardRow> &rows)
+{
+    std::vector<CalibTest::Stage> stages;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const WizardRow row = rows[i];
+        const auto always = [] { return true; };
+        stages.push_back({always, [row] {
+                              if (row.pixels != keep)
+                                  WizardTest::showMeasuredNow(uint16_t(row.pixels));
+                              if (row.action)
+                                  WizardTest::performNow(row.action);
+                          }});
+        stages.push_back({always, [row, i] { WizardTest::checkRow(row, i); }});
+    }
+    return stages;
+}
+
+} // namespace
+
 TEST_F(WizardTest, EveryStepDimsEnablesAndTicksAsTheStateTableSays)
 {
     StartProgram();
     showPage2();
-    const struct
-    {
-        const char *action;
-        int pixels;          // what the sensor measures when the action comes
-        const char *enabled; // Check1 Check2 Accept1 Accept2 Fit Store
-        const char *ticked;
-        const char *flags;
-        bool page;
-        const char *status; // nullptr: not checked
-    } rows[] = {
+    const std::vector<WizardRow> rows = {
         {nullptr, keep, "------", "--", "00", true, nullptr},
         {"ActivateCalibration", keep, "EE----", "--", "00", true, activated},
         {"CheckStep1", keep, "EEE---", "x-", "00", true, nullptr},
@@ -82,38 +125,46 @@ TEST_F(WizardTest, EveryStepDimsEnablesAndTicksAsTheStateTableSays)
         {"CheckStep2", keep, "-E-E--", "-x", "10", true, nullptr},
         {"ButtonAcceptObject2", 700, "----E-", "--", "11", true, nullptr},
         {"ButtonDoFit", keep, "-----E", "--", "11", true, nullptr},
+    };
+    EXPECT_TRUE(stagesInsideRunLoop(RowStages(rows), 20.0));
+    EXPECT_EQ(stop_flag, 1);
+}
+
+TEST_F(WizardTest, WithoutAnAnswerActivationStoreAndDiscardChangeNothingButThePage)
+{
+    StartProgram();
+    showPage2();
+    // A fitted line, then the sensor goes away: nothing runs, every command is answered by
+    // its time limit.
+    ASSERT_TRUE(insideActivation([] {
+        capture(1, 300, 7960);
+        capture(2, 700, 21960);
+        click(pPopup, "ButtonDoFit");
+    }));
+    ASSERT_EQ(wizardEnabled(), "-----E");
+    const std::vector<WizardRow> unanswered = {
         {unplug, keep, "-----E", "--", "11", true, nullptr},
         {"ActivateCalibration", keep, "-----E", "--", "11", true, timedOut},
         {"ButtonSaveCalValues", keep, "------", "--", "11", true, timedOut},
         {plugIn, keep, "------", "--", "11", true, nullptr},
-        {"ActivateCalibration", keep, "EE----", "--", "11", true, activated},
+    };
+    for (std::size_t i = 0; i < unanswered.size(); ++i) {
+        performNow(unanswered[i].action);
+        checkRow(unanswered[i], i);
+    }
+    // Back on the line, the calibration starts again; discarding it when the sensor is gone
+    // still closes the wizard and the page.
+    const std::vector<WizardRow> rows = {
         {"CheckStep2", keep, "EE-E--", "-x", "11", true, nullptr},
-        // Discarding ends the loop, so it comes last.
         {unplug, keep, "EE-E--", "-x", "11", true, nullptr},
         {"DiscardCalibration", keep, "------", "--", "00", false, timedOut},
     };
-    ASSERT_TRUE(insideRunLoop([&] {
-        for (const auto &row : rows) {
-            SCOPED_TRACE(testing::Message()
-                         << (row.action ? row.action : "start") << " at " << &row - rows);
-            if (row.pixels != keep)
-                showMeasured(uint16_t(row.pixels));
-            if (row.action)
-                perform(row.action);
-
-            EXPECT_EQ(wizardEnabled(), row.enabled);
-            EXPECT_EQ(wizardTicks(), row.ticked);
-            EXPECT_EQ(stepFlags(), row.flags);
-            EXPECT_EQ(pageShown(), row.page);
-            if (row.status) {
-                EXPECT_EQ(statusText(), row.status);
-            }
-            if (row.action && std::strncmp(row.action, "ButtonAcceptObject", 18) == 0) {
-                EXPECT_EQ(pixel[row.action[18] - '1'], row.pixels);
-            }
-        }
-    }));
-    EXPECT_EQ(stop_flag, 1);
+    std::vector<Stage> stages = RowStages(rows);
+    // Discarding ends the loop: its row is checked after it.
+    stages.pop_back();
+    EXPECT_TRUE(stagesInsideActivation(stages, 10.0));
+    ASSERT_TRUE(pumpUntil([] { return !LineWorkPending(); }));
+    checkRow(rows.back(), rows.size() - 1);
 }
 
 TEST_F(WizardTest, FitOfTheStartPointsGivesTheirLine)
@@ -139,34 +190,46 @@ TEST_F(WizardTest, EqualPixelCountsAreRefusedUntilAnObjectIsCapturedAgain)
 {
     StartProgram();
     showPage2();
-    ASSERT_TRUE(insideActivation([&] {
-        capture(1, 241, 7960);
-        capture(2, 662, 21960);
-        click(pPopup, "ButtonDoFit");
-        click(pPopup, "ButtonSaveCalValues");
-        ASSERT_EQ(wizardEnabled(), "------");
-
-        click(pPopup, "ActivateCalibration");
-        capture(1, 400, 7960);
-        capture(2, 400, 21960);
-        const int before = framesSent();
-        click(pPopup, "ButtonDoFit");
-        pumpFor(0.2);
-        EXPECT_EQ(statusText(),
-                  "No fit: both objects have the same pixel count - capture them again!");
-        EXPECT_EQ(framesSent(), before);
-        EXPECT_EQ(wizardEnabled(), "----E-");
-        EXPECT_NEAR(slopeval, 33.2541567696, 1e-10);
-        EXPECT_NEAR(interval, -54.2517814727, 1e-9);
-        EXPECT_NEAR(number(pPopup, "ShowSlopeval"), 33.2542, 1e-9);
-        EXPECT_NEAR(number(pPopup, "ShowInterval"), -54.2518, 1e-9);
-
-        click(pPopup, "ActivateCalibration");
-        capture(2, 800, 21960);
-        EXPECT_EQ(wizardEnabled(), "E---E-");
-        click(pPopup, "ButtonDoFit");
-        EXPECT_EQ(wizardEnabled(), "E----E");
-    }));
+    int before = 0;
+    const auto always = [] { return true; };
+    const bool done = stagesInsideActivation({
+        {always,
+         [] {
+             capture(1, 241, 7960);
+             capture(2, 662, 21960);
+             click(pPopup, "ButtonDoFit");
+             click(pPopup, "ButtonSaveCalValues");
+         }},
+        {always,
+         [] {
+             ASSERT_EQ(wizardEnabled(), "------");
+             click(pPopup, "ActivateCalibration");
+         }},
+        {always,
+         [&] {
+             capture(1, 400, 7960);
+             capture(2, 400, 21960);
+             before = count(ORD_CALIB);
+             click(pPopup, "ButtonDoFit");
+             EXPECT_EQ(statusText(),
+                       "No fit: both objects have the same pixel count - capture them again!");
+             EXPECT_EQ(wizardEnabled(), "----E-");
+             EXPECT_NEAR(slopeval, 33.2541567696, 1e-10);
+             EXPECT_NEAR(interval, -54.2517814727, 1e-9);
+             EXPECT_NEAR(number(pPopup, "ShowSlopeval"), 33.2542, 1e-9);
+             EXPECT_NEAR(number(pPopup, "ShowInterval"), -54.2518, 1e-9);
+             click(pPopup, "ActivateCalibration");
+         }},
+        {always,
+         [&] {
+             EXPECT_EQ(count(ORD_CALIB), before + 1); // only the activation
+             capture(2, 800, 21960);
+             EXPECT_EQ(wizardEnabled(), "E---E-");
+             click(pPopup, "ButtonDoFit");
+             EXPECT_EQ(wizardEnabled(), "E----E");
+         }},
+    });
+    EXPECT_TRUE(done);
     EXPECT_DOUBLE_EQ(slopeval, (21960.0 - 7960.0) / (800.0 - 400.0));
     EXPECT_DOUBLE_EQ(interval, 7960.0 - slopeval * 400.0);
 }

@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include "link/Frame.h"
+#include "link/LineTurns.h"
 #include "link/LinkState.h"
 #include "monitor/Measurement.h"
 #include "monitor/MeasurementView.h"
@@ -200,18 +201,18 @@ TEST_F(RunLoopTest, ChoosingAnotherPortEndsTheLoopAndConnectsThere)
     EXPECT_EQ(orders[0], ORD_ECHO);
 }
 
-TEST_F(RunLoopTest, AnExchangeNestedInTheLoopLeavesItRunning)
+TEST_F(RunLoopTest, AnExchangeAskedForInTheLoopTakesItsTurnAndLeavesItRunning)
 {
     StartProgram();
     int runsBefore = 0;
     runSteps(
         {{[this] { return count(ORD_RUN) > 3; },
           [&] {
-              PushGET(RAM);
+              WhenLineFree([] { PushGET(RAM); });
               runsBefore = count(ORD_RUN);
           }},
          // The loop goes on exchanging frames after the nested exchange.
          {[&] { return count(ORD_RUN) - runsBefore > 3; }, [] { click(pHandle, "BTNStop"); }}});
     EXPECT_EQ(stop_flag, 1);
-    EXPECT_EQ(count(ORD_GET_RAM), 2); // start-up and the nested one
+    EXPECT_EQ(count(ORD_GET_RAM), 2); // start-up and the one asked for
 }

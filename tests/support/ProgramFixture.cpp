@@ -56,7 +56,7 @@ void ProgramTest::TearDown()
     sensor.reset();
 }
 
-std::string ProgramTest::statusText() const
+std::string ProgramTest::statusText()
 {
     char text[256] = {};
     GetCtrlVal(pHandle, "StatusText", text, sizeof text);

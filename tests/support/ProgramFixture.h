@@ -24,7 +24,7 @@ protected:
     // Loads the panels and assigns the start values without connecting.
     void LoadProgramPanels();
 
-    std::string statusText() const;
+    static std::string statusText();
     std::vector<std::string> statusHistory() const;
     void clearStatusHistory();
 
