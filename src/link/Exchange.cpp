@@ -55,7 +55,8 @@ void SetLineLostListener(LineLostListener listener)
 
 Reply Exchange(const Request &request)
 {
-    FlushOutQ(com);
+    // Only the input is flushed: what waits in the output queue is a command that expects no
+    // answer, such as a Send just before, and must still reach the sensor.
     FlushInQ(com);
     arrived.reset();
     CarryPacket(request.words);
@@ -141,7 +142,6 @@ Block ExchangeBlock(const BlockRequest &request)
 {
     RemoveReceiveNotification();
     FlushInQ(com);
-    FlushOutQ(com);
     Block block;
     block.written = WriteRequest(request.order, request.words);
     if (request.onWritten)

@@ -47,7 +47,7 @@ struct Reply
     bool Answered() const { return outcome == Outcome::Answered; }
 };
 
-// Flushes both queues, writes the request and pumps events until its reply came or the wait
+// Flushes the input, writes the request and pumps events until its reply came or the wait
 // ends. The request's words and an accepted reply's words become the carried packet.
 Reply Exchange(const Request &request);
 

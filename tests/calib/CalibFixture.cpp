@@ -105,6 +105,26 @@ bool CalibTest::stagesInsideRunLoop(const std::vector<Stage> &stages, double tim
     return stagesInsideLoopOf(pHandle, "BTNRun", stages, timeLimit);
 }
 
+bool CalibTest::stagesInsideVideoLoop(const std::vector<Stage> &stages, double timeLimit)
+{
+    return stagesInsideLoopOf(pHandle, "BTNVideo", stages, timeLimit);
+}
+
+void CalibTest::clickMain(const char *name)
+{
+    click(pHandle, name);
+}
+
+void CalibTest::clickPopup(const char *name)
+{
+    click(pPopup, name);
+}
+
+void CalibTest::captureObject(int object, uint16_t pixels, uint16_t size)
+{
+    capture(object, pixels, size);
+}
+
 void CalibTest::showPage2()
 {
     if (!pageShown())

@@ -21,6 +21,11 @@ protected:
     bool insideRunLoop(const std::function<void()> &body);
 
 public:
+    // Clicks as an operator does, for tables of commands.
+    static void clickMain(const char *name);
+    static void clickPopup(const char *name);
+    static void captureObject(int object, uint16_t pixels, uint16_t size);
+
     struct Stage
     {
         std::function<bool()> ready;
@@ -32,8 +37,9 @@ protected:
     // from the waits of the run loop that Activate starts, as an operator's clicks come; then
     // stops the loop. False when a stage was not ready in time or the loop ended first.
     bool stagesInsideActivation(const std::vector<Stage> &stages, double timeLimit = 5.0);
-    // The same in a loop started with Run.
+    // The same in a loop started with Run, or with Video.
     bool stagesInsideRunLoop(const std::vector<Stage> &stages, double timeLimit = 5.0);
+    bool stagesInsideVideoLoop(const std::vector<Stage> &stages, double timeLimit = 5.0);
 
     void showPage2();
     // The user's click on a check box's indicator.

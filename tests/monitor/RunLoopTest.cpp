@@ -6,6 +6,7 @@
 #include "monitor/Measurement.h"
 #include "monitor/MeasurementView.h"
 #include "monitor/RunLoop.h"
+#include "monitor/StripChart.h"
 #include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/Transfer.h"
@@ -215,4 +216,31 @@ TEST_F(RunLoopTest, AnExchangeAskedForInTheLoopTakesItsTurnAndLeavesItRunning)
          {[&] { return count(ORD_RUN) - runsBefore > 3; }, [] { click(pHandle, "BTNStop"); }}});
     EXPECT_EQ(stop_flag, 1);
     EXPECT_EQ(count(ORD_GET_RAM), 2); // start-up and the one asked for
+}
+
+TEST_F(RunLoopTest, ASecondSubscriberGetsExactlyTheMeasurementsThePanelsDrew)
+{
+    StartProgram();
+    std::vector<Measurement> received;
+    const SubscriptionId id = SubscribeToMeasurements(
+        [&](const Measurement &m, MeasuredBy) { received.push_back(m); });
+    runWith([] { click(pHandle, "BTNStop"); },
+            [&] { return received.size() > std::size_t(STRIP_SAMPLES) + 20; });
+    UnsubscribeFromMeasurements(id);
+
+    ASSERT_GT(received.size(), std::size_t(STRIP_SAMPLES));
+    // The strip chart's history holds the last hundred values, oldest first.
+    for (int k = 0; k < STRIP_SAMPLES; ++k) {
+        const Measurement &m = received[received.size() - STRIP_SAMPLES + k];
+        const double *sample = arrayNORM + k * STRIP_TRACES;
+        ASSERT_EQ(sample[2], m.tVal) << k;
+        ASSERT_EQ(sample[3], m.Mvalue) << k;
+    }
+    const Measurement &last = received.back();
+    EXPECT_EQ(Shown("ShowLedge"), last.Ledge);
+    EXPECT_EQ(Shown("ShowRedge"), last.Redge);
+    EXPECT_EQ(Shown("ShowMvalue"), last.Mvalue);
+    EXPECT_EQ(Shown("ShowUmValue"), int(last.umValue));
+    ASSERT_NE(ShownMeasurement(), nullptr);
+    EXPECT_EQ(*ShownMeasurement(), last);
 }
