@@ -20,23 +20,9 @@ constexpr int START_BRANDING = 2;
 
 void InitVars()
 {
-    power = 500;
-    rs232Mode = 0;
-    vThd = 512;
-    anaMode = 0;
-    polarity = 1;
-    eMode = 1;
-    eBeg = 1;
-    eEnd = 1024;
-    tVal = 512;
-    tTol = 100;
-    eHardware = 1;
-    slope = 4200;
-    intersect = 9950;
-    pixB = 1;
-    pixE = 1024;
+    AssignStartParameters();
     com = 1;
-    target = RAM;
+    SelectRamTarget();
     StopLoops();
     ccdmaxpixel = 1024;
     pcbtype = 0;

@@ -61,8 +61,7 @@ static void TakeRestrictedWindowFromPanel()
 {
     GetCtrlVal(pPopup, "NEDITPixBeg", &pix1);
     GetCtrlVal(pPopup, "NEDITPixEnd", &pix2);
-    para15 = pix1;
-    para16 = pix2;
+    TakeRestrictedWindow();
 }
 
 static void ApplySensorType(uint16_t previousType)
@@ -83,14 +82,12 @@ static void ApplySensorType(uint16_t previousType)
     case PixelLimits::Unchanged:
         break;
     case PixelLimits::Fixed:
-        pixB = sensor->first;
-        pixE = sensor->last;
+        SetPixelRange(sensor->first, sensor->last);
         break;
     case PixelLimits::RestrictedWindow:
         if (previousType != ccdtype)
             TakeRestrictedWindowFromPanel();
-        pixB = para15;
-        pixE = para16;
+        SetPixelRange(para15, para16);
         break;
     }
 }

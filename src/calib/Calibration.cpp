@@ -34,8 +34,7 @@ static bool ExchangeCalibration(Words words)
         ShowSzStatus();
         return false;
     }
-    slope = reply.frame.words[0];
-    intersect = reply.frame.words[1];
+    SetCalibrationLine(reply.frame.words[0], reply.frame.words[1]);
     return true;
 }
 
@@ -80,7 +79,7 @@ static void DiscardCalibration()
 {
     if (ExchangeCalibration(CAL_STOP)) {
         ShowResult("Calibration stopped successfully!");
-        eMode = oldMode;
+        SetEvaluationMode(oldMode);
         SetCtrlVal(pHandle, "SetEMode", unsigned(eMode));
         ProcessSystemEvents();
     }
@@ -108,15 +107,14 @@ static void StoreCalibration()
         return;
     }
     const LineWords line = EncodeLine(slopeval, interval);
-    slope = line.slope;
-    intersect = line.intercept;
+    SetCalibrationLine(line.slope, line.intercept);
     Words words = CarriedPacket();
     words[0] = CAL_STORE;
     words[1] = slope;
     words[2] = intersect;
     if (ExchangeCalibration(words)) {
         ShowResult("New Calibration values in activated in RAM!");
-        eMode = oldMode;
+        SetEvaluationMode(oldMode);
         SetCtrlVal(pHandle, "SetEMode", CALIBRATION_EMODE);
         CloseWizard();
     }

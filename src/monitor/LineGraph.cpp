@@ -112,11 +112,11 @@ int CC_NEDITEdgeLeft(int panel, int control, int event, void *, int, int)
     GetCtrlVal(panel, control, &v);
     if (v < pixB) {
         v = pixB;
-        eBeg = v;
+        SetWindowBegin(v);
     }
     if (v > pixE) {
         v = pixE > 0 ? uint16_t(pixE - 1) : 0; // no wrap below the first pixel
-        eBeg = v;
+        SetWindowBegin(v);
     }
     SetCtrlVal(panel, control, v);
     SetGraphCursor(pHandle, "LineGraph", 2, v, EDIT_CURSOR_HEIGHT);
@@ -131,11 +131,11 @@ int CC_NEDITEdgeRight(int panel, int control, int event, void *, int, int)
     GetCtrlVal(panel, control, &v);
     if (v > pixE) {
         v = pixE;
-        eEnd = v;
+        SetWindowEnd(v);
     }
     if (v < pixB) {
         v = pixB < 0xFFFF ? uint16_t(pixB + 1) : pixB;
-        eEnd = v;
+        SetWindowEnd(v);
     }
     SetCtrlVal(panel, control, v);
     SetGraphCursor(pHandle, "LineGraph", 3, v, EDIT_CURSOR_HEIGHT);

@@ -12,8 +12,7 @@ static std::optional<Measurement> shown;
 
 static void EchoSetPoint(const Measurement &m, MeasuredBy)
 {
-    tVal = m.tVal;
-    tTol = m.tTol;
+    TakeSensorSetPoint(m.tVal, m.tTol);
 }
 
 static void Show(const Measurement &m, MeasuredBy loop)

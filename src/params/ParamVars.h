@@ -1,8 +1,8 @@
 #pragma once
 
 // The sixteen parameter words, one variable each, in packet order, and the restricted
-// pixel window of the 1280-pixel sensor. Written by params; also by monitor (tVal and tTol
-// of each measurement) and app (start values, the pixel limits of an identified sensor).
+// pixel window of the 1280-pixel sensor: the program's current parameter set. Written only
+// by params; other folders change it through the functions below.
 
 #include <cstdint>
 
@@ -33,5 +33,19 @@ extern uint16_t para16;
 // The last pixel follows the sensor's pixel count, except on the sensor with a restricted
 // window, which has its own.
 void FitPixelRangeToSensor();
+// The set the program starts with, before any sensor was heard.
+void AssignStartParameters();
+// The usable pixels of an identified sensor.
+void SetPixelRange(uint16_t first, uint16_t last);
+// The restricted sensor's window becomes the one typed on the panel.
+void TakeRestrictedWindow();
+// The set-point and tolerance the sensor reports with each measurement.
+void TakeSensorSetPoint(uint16_t value, uint16_t tolerance);
+// An edge of the evaluation window as the operator typed it, already within the pixels.
+void SetWindowBegin(uint16_t pixel);
+void SetWindowEnd(uint16_t pixel);
+void SetEvaluationMode(uint16_t mode);
+// The sensor's calibration line, as its words.
+void SetCalibrationLine(uint16_t slopeWord, uint16_t interceptWord);
 
 } // namespace dazov
