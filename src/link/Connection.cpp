@@ -1,11 +1,11 @@
 #include "link/Connection.h"
 
+#include "link/CarriedPacket.h"
+#include "link/Exchange.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "link/ReplyFraming.h"
 #include "link/Status.h"
-#include "link/Exchange.h"
-#include "link/CarriedPacket.h"
 #include "serial/SerialLine.h"
 
 #include <algorithm>

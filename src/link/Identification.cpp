@@ -1,11 +1,11 @@
 #include "link/Identification.h"
 
+#include "link/CarriedPacket.h"
 #include "link/Connection.h"
+#include "link/Exchange.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
-#include "link/CarriedPacket.h"
-#include "link/Exchange.h"
 #include "serial/SerialLine.h"
 
 namespace dazov {

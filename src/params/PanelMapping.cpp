@@ -2,10 +2,10 @@
 
 #include "link/Identification.h"
 #include "params/ArrayOps.h"
-#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/ParameterLimits.h"
+#include "params/ParameterSet.h"
 #include "params/VideoArrays.h"
 #include "params/WordConversion.h"
 #include "ui/UserInterface.h"

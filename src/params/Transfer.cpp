@@ -53,11 +53,10 @@ int CC_RBTFile(int panel, int control, int event, void *, int, int)
 void PushGET(int t)
 {
     if (t != DATFILE) {
-        const ParameterRead read =
-            ReadSensorParameters(t, CurrentParameters(), [](bool written) {
-                if (written)
-                    ShowStatus("Waiting for parameter-frame ...");
-            });
+        const ParameterRead read = ReadSensorParameters(t, CurrentParameters(), [](bool written) {
+            if (written)
+                ShowStatus("Waiting for parameter-frame ...");
+        });
         if (read.outcome == Outcome::Answered) {
             SetCurrentParameters(read.set);
             SetSzStatus("Parameter-frame received! - Line Ok!");

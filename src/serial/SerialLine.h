@@ -22,9 +22,9 @@ enum {
 
 // Receive-notification events.
 enum {
-    LWRS_RXFLAG = 0x0002,   // the event character arrived
-    LWRS_TXEMPTY = 0x0004,  // the output queue ran empty
-    LWRS_RECEIVE = 0x8000,  // at least the notify count of bytes is waiting
+    LWRS_RXFLAG = 0x0002,  // the event character arrived
+    LWRS_TXEMPTY = 0x0004, // the output queue ran empty
+    LWRS_RECEIVE = 0x8000, // at least the notify count of bytes is waiting
 };
 
 using ComCallback = void (*)(int port, int eventMask, void *callbackData);

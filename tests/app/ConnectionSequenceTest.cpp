@@ -2,13 +2,13 @@
 
 #include "app/Startup.h"
 #include "link/Connection.h"
+#include "link/Exchange.h"
 #include "link/Frame.h"
 #include "link/LineTurns.h"
 #include "link/LinkState.h"
-#include "link/Exchange.h"
 #include "monitor/RunLoop.h"
-#include "params/ParameterSet.h"
 #include "params/Panels.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
@@ -185,10 +185,12 @@ TEST_F(ConnectionTest, AnExchangeAskedForDuringAnotherWaitsForItsTurn)
     const size_t framesBefore = sensor->receivedOrders().size();
 
     double innerStart = 0.0;
-    QTimer::singleShot(50, [&] { WhenLineFree([&] {
-        innerStart = Timer();
-        PushGET(EEPROM);
-    }); });
+    QTimer::singleShot(50, [&] {
+        WhenLineFree([&] {
+            innerStart = Timer();
+            PushGET(EEPROM);
+        });
+    });
     const double start = Timer();
     WhenLineFree([] { PushGET(RAM); });
     const double elapsed = Timer() - start;

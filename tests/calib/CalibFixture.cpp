@@ -4,9 +4,9 @@
 #include "calib/Wizard.h"
 #include "link/LineTurns.h"
 #include "monitor/MeasurementView.h"
-#include "params/ParamVars.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
+#include "params/ParamVars.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -61,8 +61,8 @@ bool CalibTest::insideRunLoop(const std::function<void()> &body)
     return insideLoopOf(pHandle, "BTNRun", body);
 }
 
-bool CalibTest::stagesInsideLoopOf(int panel, const char *button,
-                                   const std::vector<Stage> &stages, double timeLimit)
+bool CalibTest::stagesInsideLoopOf(int panel, const char *button, const std::vector<Stage> &stages,
+                                   double timeLimit)
 {
     size_t next = 0;
     bool inStage = false;

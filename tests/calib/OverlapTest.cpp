@@ -86,7 +86,8 @@ std::vector<Command> Commands()
 
 } // namespace
 
-class CommandDuringLoop : public CalibTest, public testing::WithParamInterface<std::tuple<int, bool>>
+class CommandDuringLoop : public CalibTest,
+                          public testing::WithParamInterface<std::tuple<int, bool>>
 {
 };
 
@@ -126,12 +127,13 @@ TEST_P(CommandDuringLoop, IsAnsweredWithItsOwnTextsAndTheLoopGoesOn)
     EXPECT_FALSE(Contains(history, "Timeout-RS-232 while reading 64 data-words!"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, CommandDuringLoop, testing::Combine(testing::Range(0, 4), testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<int, bool>> &info) {
-        return std::string(Commands()[std::size_t(std::get<0>(info.param))].name) +
-               (std::get<1>(info.param) ? "DuringVideo" : "DuringRun");
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, CommandDuringLoop,
+                         testing::Combine(testing::Range(0, 4), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>> &info) {
+                             return std::string(
+                                        Commands()[std::size_t(std::get<0>(info.param))].name) +
+                                    (std::get<1>(info.param) ? "DuringVideo" : "DuringRun");
+                         });
 
 TEST_F(OverlapTest, SendDuringRunKeepsTheLoopAtItsRate)
 {
@@ -188,11 +190,13 @@ TEST_F(OverlapTest, OnlyMeasurementsReachTheStripChart)
                          popup ? clickPopup(name) : clickMain(name);
                      }};
     };
-    const auto passes = [&] { return Stage{[&runs, this] { return count(ORD_RUN) > runs + 2; }, [] {}}; };
-    const bool done = stagesInsideRunLoop({pressed("ButtonTeach", false), passes(),
-                                           pressed("ButtonReset", false), passes(),
-                                           pressed("ActivateCalibration", true), passes()},
-                                          10.0);
+    const auto passes = [&] {
+        return Stage{[&runs, this] { return count(ORD_RUN) > runs + 2; }, [] {}};
+    };
+    const bool done =
+        stagesInsideRunLoop({pressed("ButtonTeach", false), passes(), pressed("ButtonReset", false),
+                             passes(), pressed("ActivateCalibration", true), passes()},
+                            10.0);
     UnsubscribeFromMeasurements(id);
     EXPECT_TRUE(done);
     int samples = 0;

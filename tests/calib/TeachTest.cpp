@@ -5,9 +5,9 @@
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "monitor/Measurement.h"
-#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/ParameterSet.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -38,8 +38,8 @@ Words WordsOf(const std::string &frameHex)
 {
     Words words{};
     for (int i = 0; i < PNUM; ++i)
-        words[i] = uint16_t(std::stoi(frameHex.substr(12 + 6 * i, 2) + frameHex.substr(15 + 6 * i, 2),
-                                      nullptr, 16));
+        words[i] = uint16_t(std::stoi(
+            frameHex.substr(12 + 6 * i, 2) + frameHex.substr(15 + 6 * i, 2), nullptr, 16));
     return words;
 }
 

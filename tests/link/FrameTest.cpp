@@ -1,7 +1,7 @@
 #include "link/Frame.h"
 #include "HexBytes.h"
-#include "params/ParameterSet.h"
 #include "params/ParamVars.h"
+#include "params/ParameterSet.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -7,8 +7,8 @@
 #include "monitor/MeasurementView.h"
 #include "monitor/RunLoop.h"
 #include "monitor/StripChart.h"
-#include "params/ParameterSet.h"
 #include "params/Panels.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
@@ -222,8 +222,8 @@ TEST_F(RunLoopTest, ASecondSubscriberGetsExactlyTheMeasurementsThePanelsDrew)
 {
     StartProgram();
     std::vector<Measurement> received;
-    const SubscriptionId id = SubscribeToMeasurements(
-        [&](const Measurement &m, MeasuredBy) { received.push_back(m); });
+    const SubscriptionId id =
+        SubscribeToMeasurements([&](const Measurement &m, MeasuredBy) { received.push_back(m); });
     runWith([] { click(pHandle, "BTNStop"); },
             [&] { return received.size() > std::size_t(STRIP_SAMPLES) + 20; });
     UnsubscribeFromMeasurements(id);

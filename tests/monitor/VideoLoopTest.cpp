@@ -10,9 +10,9 @@
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
 #include "params/ArrayOps.h"
-#include "params/ParameterSet.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "params/VideoArrays.h"
 #include "serial/SerialLine.h"
@@ -252,12 +252,12 @@ TEST_F(VideoLoopTest, BoardTypeChoosesFourBlocksOrOneAndTheLineIsDrawn)
         const char *received;
     } cases[] = {
         {"0",
-         {RequestText(ORD_VIDEO64, 0, 0), RequestText(ORD_VIDEO64, 64, 0), RequestText(ORD_VIDEO64, 128, 0),
-          RequestText(ORD_VIDEO64, 192, 1)},
+         {RequestText(ORD_VIDEO64, 0, 0), RequestText(ORD_VIDEO64, 64, 0),
+          RequestText(ORD_VIDEO64, 128, 0), RequestText(ORD_VIDEO64, 192, 1)},
          RECEIVED64},
         {"100",
-         {RequestText(ORD_VIDEO64, 0, 0), RequestText(ORD_VIDEO64, 64, 0), RequestText(ORD_VIDEO64, 128, 0),
-          RequestText(ORD_VIDEO64, 192, 1)},
+         {RequestText(ORD_VIDEO64, 0, 0), RequestText(ORD_VIDEO64, 64, 0),
+          RequestText(ORD_VIDEO64, 128, 0), RequestText(ORD_VIDEO64, 192, 1)},
          RECEIVED64},
         {"5", {RequestText(ORD_VIDEO256)}, RECEIVED256},
         {"400", {RequestText(ORD_VIDEO256)}, RECEIVED256},
