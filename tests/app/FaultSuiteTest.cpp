@@ -1,18 +1,22 @@
 #include "ProgramFixture.h"
 
+#include "calib/Calibration.h"
 #include "calib/Wizard.h"
 #include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/Identification.h"
+#include "link/LineTurns.h"
 #include "link/LinkState.h"
+#include "monitor/Measurement.h"
 #include "monitor/MeasurementView.h"
 #include "monitor/RunLoop.h"
+#include "monitor/StripChart.h"
 #include "monitor/VideoCurve.h"
-#include "params/ParameterSet.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/ParameterLimits.h"
+#include "params/ParameterSet.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -183,7 +187,8 @@ double Shown(int panel, const char *name)
     return value;
 }
 
-class FaultSuite : public ProgramTest, public testing::WithParamInterface<FaultCase>
+// The program between a misbehaving sensor and a working one of the same hardware.
+class FaultLine : public ProgramTest
 {
 protected:
     void TearDown() override
@@ -191,17 +196,18 @@ protected:
         ProgramTest::TearDown();
         working.reset();
         slopeval = interval = 0.0;
+        oldMode = 0;
     }
 
     // The misbehaving sensor on one port, the working one on the other.
-    void connect(const FaultCase &c)
+    void connect(const std::vector<std::string> &fault, Exchange exchange)
     {
-        std::vector<std::string> options = c.fault;
-        if (c.exchange == Exchange::Video)
+        std::vector<std::string> options = fault;
+        if (exchange == Exchange::Video)
             options.insert(options.end(), {"--video-start", GivenLineOption()});
         sensor = std::make_unique<SimulatedSensor>(options);
-        working = std::make_unique<SimulatedSensor>(HardwareOf(c.fault));
-        if (c.exchange == Exchange::StartUp) {
+        working = std::make_unique<SimulatedSensor>(HardwareOf(fault));
+        if (exchange == Exchange::StartUp) {
             workingPort = 2;
             StartProgramOnPorts({sensor->device(), working->device()});
             return;
@@ -235,13 +241,16 @@ protected:
         click(panel, button);
     }
 
-    void prepare(Exchange exchange)
+    // The panel's set, an untouched video line and strip chart, page 2 for a calibration
+    // command and a fitted line for storing.
+    void prepare(bool calibration, bool fitted)
     {
         ShowOnPanel(PANEL_SET);
         std::fill(adcbuf, adcbuf + VIDEO_SAMPLES, UNTOUCHED);
-        if (exchange >= Exchange::Activate)
+        std::fill(std::begin(arrayNORM), std::end(arrayNORM), 0.0);
+        if (calibration)
             click(pHandle, "TOGGBTN_ParaII");
-        if (exchange == Exchange::Store) {
+        if (fitted) {
             slopeval = FITTED_SLOPE;
             interval = FITTED_INTERCEPT;
             SetCtrlAttribute(pPopup, "ButtonSaveCalValues", ATTR_DIMMED, 0);
@@ -401,20 +410,32 @@ protected:
         const auto requests = PayloadsOf(*sensor, ORD_RUN);
         for (std::size_t i = 1; i < requests.size(); ++i)
             EXPECT_TRUE(IsMeasurement(requests[i])) << "request " << i;
+        expectOnlyTheSensorsLine(answered);
+    }
+
+    // Samples whose bytes did not come keep what they held; whole: every one came.
+    static void expectOnlyTheSensorsLine(bool whole)
+    {
         const auto line = GivenLine();
         for (int i = 0; i < VIDEO_SAMPLES; ++i) {
-            if (answered || adcbuf[i] != UNTOUCHED) {
+            if (whole || adcbuf[i] != UNTOUCHED) {
                 ASSERT_EQ(adcbuf[i], line[i]) << "sample " << i;
             }
         }
     }
 
-    void choosePort(int port)
+    // The operator picks the port in the selector with the keyboard.
+    static void pickPort(int port)
     {
         auto *selector = qobject_cast<QComboBox *>(widget(pHandle, "DropDCom"));
         ASSERT_NE(selector, nullptr);
         selector->setFocus();
         QTest::keyClick(selector, port > com ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    static void choosePort(int port)
+    {
+        pickPort(port);
         ASSERT_EQ(com, port);
     }
 
@@ -440,13 +461,17 @@ protected:
     int workingPort = 0;
 };
 
+class FaultSuite : public FaultLine, public testing::WithParamInterface<FaultCase>
+{
+};
+
 TEST_P(FaultSuite, EndsInTimeKeepsNothingWrongAndTheNextExchangeWorks)
 {
     const FaultCase &c = GetParam();
     double start = Timer();
-    connect(c);
+    connect(c.fault, c.exchange);
     if (c.exchange != Exchange::StartUp) {
-        prepare(c.exchange);
+        prepare(c.exchange >= Exchange::Activate, c.exchange == Exchange::Store);
         QTimer goneTimer;
         goneTimer.setSingleShot(true);
         QObject::connect(&goneTimer, &QTimer::timeout, [this] { sensor->stop(); });
@@ -620,6 +645,524 @@ const FaultCase CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultSuite, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<FaultCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Commands pressed while a loop runs, against the same lines: the command runs between two
+// passes, gets its own reply or times out with its own texts, and the loop goes on, or ends
+// with its own text when the line dies. A command that ends the loop (Discard, a port
+// change) ends it without a time-out.
+
+enum class Loop { Run, Video };
+enum class Command { Send, Teach, Reset, Activate, Store, Discard, Port };
+// What becomes of the misbehaving line.
+enum class Line { Works, HangsUp };
+
+struct OverlapCase
+{
+    const char *name;
+    Command command;
+    Loop loop;
+    std::vector<std::string> fault;
+    bool answered; // the sensor answers the command; a Send: all of it went out
+    Line line = Line::Works;
+};
+
+void PrintTo(const OverlapCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+using Texts = std::vector<std::string>;
+
+struct CommandSpec
+{
+    int order;      // what it sends to the loop's sensor; 0: nothing
+    double limit;   // its own waits
+    Texts answered; // its texts, in a row, when the sensor answers
+    Texts timedOut; // and when it does not; empty: not fixed
+};
+
+const CommandSpec &SpecOf(Command command)
+{
+    static const char *const CALIBRATING = "Reset Max/Min values...";
+    static const CommandSpec specs[] = {
+        // Send; "Transmit..." comes with the press, before the loop's pass has ended.
+        {ORD_SEND_RAM, 0.0, {"Line Ok!"}, {}},
+        {ORD_TEACH,
+         2 * TIMEOUT,
+         {"New setpoint value teached!", "Waiting for parameter-frame ...", RECEIVED},
+         {"New setpoint value teached!", TIMEOUT_TEXT}},
+        {ORD_VIDEO256, TIMEOUT, {CALIBRATING, RESET_OK}, {CALIBRATING, TIMEOUT_TEXT}},
+        {ORD_CALIB, TIMEOUT, {CALIBRATING, "Calibration activated!"}, {CALIBRATING, TIMEOUT_TEXT}},
+        {ORD_CALIB, TIMEOUT, {CALIBRATING, STORED}, {CALIBRATING, TIMEOUT_TEXT}},
+        {ORD_CALIB, TIMEOUT, {CALIBRATING, STOPPED}, {CALIBRATING, TIMEOUT_TEXT}},
+        // The connection sequence on the working sensor, with its three pauses.
+        {0,
+         3 * TIMEOUT + FIRMWARE_TIMEOUT + 0.3,
+         {"Init COM-Port ...", "Echo Check - Line Ok!", "Waiting for parameter-frame ...", RECEIVED,
+          "Waiting for firmware info ...", FIRMWARE},
+         {}},
+    };
+    return specs[int(command)];
+}
+
+// Measurements before the press where no fault counts the sensor's answers, and after the
+// command to show the loop went on.
+constexpr std::size_t PRESS_AFTER = 2;
+constexpr std::size_t LOOP_GOES_ON = 2;
+constexpr double LOOP_DEADLINE = 15.0;
+
+Texts From(const Texts &texts, std::size_t first)
+{
+    return {texts.begin() + std::ptrdiff_t(std::min(first, texts.size())), texts.end()};
+}
+
+bool Contains(const Texts &texts, const std::string &text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Nothing of the loop's between them: the command had the line to itself.
+bool HasInARow(const Texts &texts, const Texts &row)
+{
+    return std::search(texts.begin(), texts.end(), row.begin(), row.end()) != texts.end();
+}
+
+bool BlocksOf64(const std::vector<std::string> &fault)
+{
+    const auto board = HardwareOf(fault);
+    return board.empty() || board[1] == "0" || board[1] == "100";
+}
+
+// The structure of a measurement of the simulated object (two edges, the value is the right
+// edge): no other reply, nor bytes out of one, decode to it.
+bool IsMeasurement(const Measurement &m)
+{
+    return m.edcnt == 2 && m.Ledge > 0 && m.Ledge < m.Redge && m.Redge <= SENSOR_SET[W_PIXE] &&
+           m.Mvalue == m.Redge && m.mvstart == m.Ledge && m.mvend == m.Redge &&
+           m.pixdelta == m.Redge - m.Ledge && m.in0 == 0;
+}
+
+class CommandDuringLoop : public FaultLine, public testing::WithParamInterface<OverlapCase>
+{
+protected:
+    struct Seen
+    {
+        Measurement m;
+        MeasuredBy by;
+        bool commandPending; // taken before the command had the line
+    };
+
+    struct Pressing
+    {
+        bool pressed = false;
+        bool nested = false;      // the command ran inside the click
+        std::size_t measured = 0; // measurements at the press
+        std::size_t texts = 0;    // status texts at the press
+        uint16_t modeBefore = 0;  // the mode a calibration goes back to
+        double took = 0.0;        // from the press until the command was over
+        bool wentOn = false;      // the loop measured again after it
+    };
+
+    static void press(Command command, int port)
+    {
+        switch (command) {
+        case Command::Send:
+            click(pHandle, "BTNSend");
+            break;
+        case Command::Teach:
+            click(pHandle, "ButtonTeach");
+            break;
+        case Command::Reset:
+            click(pHandle, "ButtonReset");
+            break;
+        case Command::Activate:
+            click(pPopup, "ActivateCalibration");
+            break;
+        case Command::Store:
+            click(pPopup, "ButtonSaveCalValues");
+            break;
+        case Command::Discard:
+            click(pPopup, "DiscardCalibration");
+            break;
+        case Command::Port:
+            pickPort(port);
+            break;
+        }
+    }
+
+    // Starts the loop and presses the command from one tick of its event pump, as an operator
+    // does; a later tick sees it over, and stops the loop once it measured again. A fault that
+    // counts the sensor's answers meets the same command every time when the press comes in
+    // the first pass: its answer is held back long enough for that.
+    Pressing pressDuringLoop(const OverlapCase &c, const std::vector<Seen> &seen)
+    {
+        const bool counted = Has(c.fault, "--late-reply") || Has(c.fault, "--hangup-after");
+        const std::size_t pressAfter = counted ? 0 : PRESS_AFTER;
+        Pressing p;
+        double pressedAt = 0.0;
+        bool over = false;
+        std::size_t measuredWhenOver = 0;
+        const double deadline = Timer() + LOOP_DEADLINE;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (Timer() > deadline) {
+                StopLoops();
+            } else if (!p.pressed) {
+                if (!LoopRuns() || seen.size() < pressAfter)
+                    return;
+                p.pressed = true;
+                p.measured = seen.size();
+                p.texts = statusHistory().size();
+                p.modeBefore = oldMode;
+                pressedAt = Timer();
+                press(c.command, workingPort);
+                p.nested = !LineWorkPending();
+            } else if (!over) {
+                if (LineWorkPending())
+                    return;
+                over = true;
+                p.took = Timer() - pressedAt;
+                measuredWhenOver = seen.size();
+            } else if (seen.size() >= measuredWhenOver + LOOP_GOES_ON) {
+                p.wentOn = true;
+                StopLoops();
+            }
+        });
+        tick.start(10);
+        click(pHandle, c.loop == Loop::Run ? "BTNRun" : "BTNVideo");
+        tick.stop();
+        // A command that ends the loop, or runs as it ends, is over when the loop is.
+        if (p.pressed && !over) {
+            EXPECT_TRUE(pumpUntil([] { return !LineWorkPending(); }));
+            p.took = Timer() - pressedAt;
+        }
+        return p;
+    }
+
+    // The indicators show the latest measurement, the strip chart the run loop's, newest
+    // last: nothing else reached them.
+    static void expectOnlyMeasurementsShown(const std::vector<Seen> &seen)
+    {
+        if (seen.empty()) {
+            EXPECT_EQ(ShownMeasurement(), nullptr);
+        } else {
+            const Measurement &last = seen.back().m;
+            ASSERT_NE(ShownMeasurement(), nullptr);
+            EXPECT_EQ(*ShownMeasurement(), last);
+            EXPECT_EQ(Shown(pHandle, "ShowLedge"), last.Ledge);
+            EXPECT_EQ(Shown(pHandle, "ShowRedge"), last.Redge);
+            EXPECT_EQ(Shown(pHandle, "ShowMvalue"), last.Mvalue);
+            EXPECT_EQ(Shown(pHandle, "ShowUmValue"), last.umValue);
+            EXPECT_EQ(Shown(pHandle, "ShowAnaMax"), last.anaMax);
+        }
+        std::vector<std::array<double, 2>> expected(STRIP_SAMPLES, {0.0, 0.0});
+        auto sample = expected.rbegin();
+        for (auto s = seen.rbegin(); s != seen.rend() && sample != expected.rend(); ++s) {
+            if (s->by == MeasuredBy::RunLoop)
+                *sample++ = {double(s->m.tVal), double(s->m.Mvalue)};
+        }
+        std::vector<std::array<double, 2>> plotted;
+        for (int k = 0; k < STRIP_SAMPLES; ++k)
+            plotted.push_back({arrayNORM[k * STRIP_TRACES + 2], arrayNORM[k * STRIP_TRACES + 3]});
+        EXPECT_EQ(plotted, expected);
+    }
+
+    // The set as the command leaves it, with the set-point and tolerance of the latest
+    // measurement where the command takes no set of its own.
+    static Words expectedSet(const OverlapCase &c, const std::vector<Seen> &seen, const Pressing &p)
+    {
+        Words set = PANEL_SET;
+        bool ownSet = false;
+        switch (c.command) {
+        case Command::Send:
+            ownSet = true; // the panel's, as it went out
+            break;
+        case Command::Teach:
+            if (c.answered) {
+                // Read back: the set-point is the value of the frame measured last.
+                set = SENSOR_SET;
+                set[W_TVAL] = TaughtValue(seen, p.measured);
+                ownSet = true;
+            }
+            break;
+        case Command::Reset:
+            break;
+        case Command::Activate:
+        case Command::Discard:
+            if (c.answered) {
+                set[W_SLOPE] = SENSOR_SET[W_SLOPE];
+                set[W_INTERSECT] = SENSOR_SET[W_INTERSECT];
+            }
+            if (c.answered && c.command == Command::Discard)
+                set[W_EMODE] = p.modeBefore;
+            break;
+        case Command::Store:
+            set[W_SLOPE] = FITTED_SLOPE_WORD;
+            set[W_INTERSECT] = FITTED_INTERCEPT_WORD;
+            if (c.answered)
+                set[W_EMODE] = p.modeBefore;
+            break;
+        case Command::Port:
+            return SENSOR_SET; // the working sensor's, read as it connects
+        }
+        if (!ownSet && !seen.empty()) {
+            set[W_TVAL] = seen.back().m.tVal;
+            set[W_TTOL] = seen.back().m.tTol;
+        }
+        return set;
+    }
+
+    // The value of the last measurement before the command had the line: taken before the
+    // press, or while the command waited for the pass to end.
+    static uint16_t TaughtValue(const std::vector<Seen> &seen, std::size_t measuredAtPress)
+    {
+        for (std::size_t i = seen.size(); i-- > 0;) {
+            if (i < measuredAtPress || seen[i].commandPending)
+                return seen[i].m.Mvalue;
+        }
+        return 0;
+    }
+
+    // The command's request went out once, as the command says.
+    void expectSentOnce(const OverlapCase &c)
+    {
+        const CommandSpec &spec = SpecOf(c.command);
+        const bool loopSendsIt =
+            spec.order == ORD_RUN ||
+            (c.loop == Loop::Video && spec.order == ORD_VIDEO256 && !BlocksOf64(c.fault));
+        if (spec.order == 0 || loopSendsIt)
+            return;
+        const auto sent = PayloadsOf(*sensor, spec.order);
+        ASSERT_EQ(sent.size(), 1u);
+        switch (c.command) {
+        case Command::Send:
+            EXPECT_EQ(sent.front(), PANEL_SET);
+            break;
+        case Command::Teach:
+            EXPECT_EQ(count(ORD_GET_RAM), c.answered ? 1 : 0);
+            break;
+        case Command::Activate:
+            EXPECT_EQ(sent.front()[0], CAL_ACTIVATE);
+            break;
+        case Command::Store:
+            EXPECT_EQ(sent.front()[0], CAL_STORE);
+            EXPECT_EQ(sent.front()[1], FITTED_SLOPE_WORD);
+            EXPECT_EQ(sent.front()[2], FITTED_INTERCEPT_WORD);
+            break;
+        case Command::Discard:
+            EXPECT_EQ(sent.front()[0], CAL_STOP);
+            break;
+        case Command::Reset:
+        case Command::Port:
+            break;
+        }
+    }
+};
+
+TEST_P(CommandDuringLoop, RunsBetweenPassesWithItsOwnTextsAndTheLoopKeepsItsOwn)
+{
+    const OverlapCase &c = GetParam();
+    const CommandSpec &spec = SpecOf(c.command);
+    connect(c.fault, c.loop == Loop::Video ? Exchange::Video : Exchange::Run);
+    const bool calibration = c.command == Command::Activate || c.command == Command::Store ||
+                             c.command == Command::Discard;
+    prepare(calibration, c.command == Command::Store);
+
+    std::vector<Seen> seen;
+    struct Subscription
+    {
+        SubscriptionId id;
+        ~Subscription() { UnsubscribeFromMeasurements(id); }
+    } subscription{SubscribeToMeasurements([&seen](const Measurement &m, MeasuredBy by) {
+        seen.push_back({m, by, LineWorkPending()});
+    })};
+    const Pressing p = pressDuringLoop(c, seen);
+    const Texts history = statusHistory();
+    const Texts since = From(history, p.texts);
+
+    ASSERT_TRUE(p.pressed) << "no loop to press in: " << testing::PrintToString(history);
+    if (Has(c.fault, "--late-reply")) {
+        ASSERT_EQ(p.measured, 0u) << "pressed after the first pass";
+    }
+    EXPECT_FALSE(p.nested);
+    EXPECT_FALSE(LineWorkPending());
+    EXPECT_EQ(stop_flag, 1);
+    const int passWaits = c.loop == Loop::Run ? 1 : 1 + (BlocksOf64(c.fault) ? 4 : 1);
+    EXPECT_LT(p.took, passWaits * TIMEOUT + spec.limit + 1.0);
+
+    // Its own texts, or its own time-out.
+    const Texts &own = c.answered ? spec.answered : spec.timedOut;
+    if (!own.empty()) {
+        EXPECT_TRUE(HasInARow(since, own)) << testing::PrintToString(since);
+    }
+    if (c.answered) {
+        EXPECT_FALSE(Contains(since, TIMEOUT_TEXT)) << testing::PrintToString(since);
+    }
+
+    // The loop's own: it goes on, or ends with its text when its line dies.
+    const bool endsLoop = c.command == Command::Discard || c.command == Command::Port;
+    const bool diesWithLine = c.line == Line::HangsUp && !endsLoop;
+    EXPECT_EQ(p.wentOn, c.line == Line::Works && !endsLoop);
+    EXPECT_EQ(Contains(history, LOOP_TIMEOUT), diesWithLine) << testing::PrintToString(history);
+    if (c.line == Line::Works) {
+        EXPECT_FALSE(Contains(history, BLOCK256_TIMEOUT));
+        EXPECT_FALSE(Contains(history, "Timeout-RS-232 while reading 64 data-words!"));
+    }
+
+    // Only measurements reach the indicators and the strip chart.
+    for (const Seen &s : seen) {
+        EXPECT_TRUE(IsMeasurement(s.m)) << testing::PrintToString(s.m.Mvalue);
+        EXPECT_EQ(s.by, c.loop == Loop::Run ? MeasuredBy::RunLoop : MeasuredBy::VideoLoop);
+        // The sensor reports the tolerance it holds: a Send gives it the panel's.
+        EXPECT_TRUE(s.m.tTol == SENSOR_SET[W_TTOL] ||
+                    (c.command == Command::Send && s.m.tTol == PANEL_SET[W_TTOL]))
+            << s.m.tTol;
+    }
+    expectOnlyMeasurementsShown(seen);
+    if (c.loop == Loop::Video)
+        expectOnlyTheSensorsLine(c.line == Line::Works);
+
+    // The set changes only as the command says.
+    EXPECT_EQ(Vars(), expectedSet(c, seen, p));
+    switch (c.command) {
+    case Command::Activate:
+    case Command::Discard:
+        expectLine(c.answered ? SENSOR_SET : PANEL_SET);
+        break;
+    case Command::Store: {
+        Words fitted = PANEL_SET;
+        fitted[W_SLOPE] = FITTED_SLOPE_WORD;
+        fitted[W_INTERSECT] = FITTED_INTERCEPT_WORD;
+        expectLine(fitted, c.answered ? fitted : PANEL_SET);
+        break;
+    }
+    default:
+        break;
+    }
+    if (c.command == Command::Discard) {
+        EXPECT_FALSE(PanelWidget(pPopup)->isVisible());
+    }
+    if (c.line == Line::Works) {
+        expectSentOnce(c);
+    }
+
+    // The next exchange on a working line.
+    if (c.command == Command::Port) {
+        EXPECT_EQ(com, workingPort);
+        expectGetAndSendWork(*working, SENSOR_SET);
+    } else if (c.line == Line::HangsUp) {
+        choosePort(workingPort);
+        EXPECT_EQ(statusText(), FIRMWARE);
+        expectGetAndSendWork(*working, SENSOR_SET);
+    } else {
+        expectGetAndSendWork(*sensor, c.command == Command::Send ? PANEL_SET : SENSOR_SET);
+    }
+}
+
+using C = Command;
+constexpr Loop RUN = Loop::Run;
+constexpr Loop VIDEO = Loop::Video;
+constexpr Line HANGS_UP = Line::HangsUp;
+
+const std::vector<std::string> WORKING = {"--paced"};
+const std::vector<std::string> EXTRA = {"--paced", "--extra", "4"};
+const std::vector<std::string> UNSOLICITED = {"--paced", "--unsolicited", "10"};
+const std::vector<std::string> NOISE = {"--paced", "--noise", "5"};
+// The loop's first answer is held back for the press; the sensor hangs up once the first pass
+// is answered: a run pass is one answer, a video pass on board 5 two (measurement, line).
+const std::vector<std::string> HANGUP_RUN = {"--late-reply", "1:1000", "--hangup-after", "1"};
+const std::vector<std::string> HANGUP_VIDEO = {"--late-reply", "1:1000", "--hangup-after", "2",
+                                               "--board",      "5"};
+// Every answer 600 ms late, the command's 1400 ms (in time) or 1600 ms (too late).
+const std::vector<std::string> IN_TIME_RUN = {"--delay", "600", "--late-reply", "2:800"};
+const std::vector<std::string> TOO_LATE_RUN = {"--delay", "600", "--late-reply", "2:1000"};
+const std::vector<std::string> IN_TIME_VIDEO = {"--delay", "600",     "--late-reply",
+                                                "3:800",   "--board", "5"};
+const std::vector<std::string> TOO_LATE_VIDEO = {"--delay", "600",     "--late-reply",
+                                                 "3:1000",  "--board", "5"};
+
+const OverlapCase OVERLAPS[] = {
+    {"SendDuringRun", C::Send, RUN, WORKING, true},
+    {"SendDuringRunHungUp", C::Send, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"SendDuringRunExtraBytes", C::Send, RUN, EXTRA, true},
+    {"SendDuringRunUnsolicited", C::Send, RUN, UNSOLICITED, true},
+    {"SendDuringRunNoise", C::Send, RUN, NOISE, true},
+    {"SendDuringVideo", C::Send, VIDEO, WORKING, true},
+    {"SendDuringVideoHungUp", C::Send, VIDEO, HANGUP_VIDEO, false, HANGS_UP},
+
+    {"TeachDuringRun", C::Teach, RUN, WORKING, true},
+    {"TeachDuringRunHungUp", C::Teach, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"TeachDuringRunExtraBytes", C::Teach, RUN, EXTRA, true},
+    {"TeachDuringRunNoise", C::Teach, RUN, NOISE, true},
+    {"TeachDuringRunJustInTime", C::Teach, RUN, IN_TIME_RUN, true},
+    {"TeachDuringRunTooLate", C::Teach, RUN, TOO_LATE_RUN, false},
+    {"TeachDuringVideo", C::Teach, VIDEO, WORKING, true},
+    {"TeachDuringVideoHungUp", C::Teach, VIDEO, HANGUP_VIDEO, false, HANGS_UP},
+    {"TeachDuringVideoJustInTime", C::Teach, VIDEO, IN_TIME_VIDEO, true},
+    {"TeachDuringVideoTooLate", C::Teach, VIDEO, TOO_LATE_VIDEO, false},
+
+    {"ResetDuringRun", C::Reset, RUN, WORKING, true},
+    {"ResetDuringRunHungUp", C::Reset, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"ResetDuringRunExtraBytes", C::Reset, RUN, EXTRA, true},
+    {"ResetDuringRunUnsolicited", C::Reset, RUN, UNSOLICITED, true},
+    {"ResetDuringRunNoise", C::Reset, RUN, NOISE, true},
+    {"ResetDuringRunJustInTime", C::Reset, RUN, IN_TIME_RUN, true},
+    {"ResetDuringRunTooLate", C::Reset, RUN, TOO_LATE_RUN, false},
+    {"ResetDuringVideo", C::Reset, VIDEO, WORKING, true},
+    {"ResetDuringVideoHungUp", C::Reset, VIDEO, HANGUP_VIDEO, false, HANGS_UP},
+    {"ResetDuringVideoJustInTime", C::Reset, VIDEO, IN_TIME_VIDEO, true},
+    {"ResetDuringVideoTooLate", C::Reset, VIDEO, TOO_LATE_VIDEO, false},
+
+    {"ActivateDuringRun", C::Activate, RUN, WORKING, true},
+    {"ActivateDuringRunHungUp", C::Activate, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"ActivateDuringRunExtraBytes", C::Activate, RUN, EXTRA, true},
+    {"ActivateDuringRunUnsolicited", C::Activate, RUN, UNSOLICITED, true},
+    {"ActivateDuringRunNoise", C::Activate, RUN, NOISE, true},
+    {"ActivateDuringRunJustInTime", C::Activate, RUN, IN_TIME_RUN, true},
+    {"ActivateDuringRunTooLate", C::Activate, RUN, TOO_LATE_RUN, false},
+    {"ActivateDuringVideo", C::Activate, VIDEO, WORKING, true},
+    {"ActivateDuringVideoHungUp", C::Activate, VIDEO, HANGUP_VIDEO, false, HANGS_UP},
+    {"ActivateDuringVideoJustInTime", C::Activate, VIDEO, IN_TIME_VIDEO, true},
+    {"ActivateDuringVideoTooLate", C::Activate, VIDEO, TOO_LATE_VIDEO, false},
+
+    {"StoreDuringRun", C::Store, RUN, WORKING, true},
+    {"StoreDuringRunHungUp", C::Store, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"StoreDuringRunExtraBytes", C::Store, RUN, EXTRA, true},
+    {"StoreDuringRunUnsolicited", C::Store, RUN, UNSOLICITED, true},
+    {"StoreDuringRunNoise", C::Store, RUN, NOISE, true},
+    {"StoreDuringRunJustInTime", C::Store, RUN, IN_TIME_RUN, true},
+    {"StoreDuringRunTooLate", C::Store, RUN, TOO_LATE_RUN, false},
+    {"StoreDuringVideo", C::Store, VIDEO, WORKING, true},
+    {"StoreDuringVideoHungUp", C::Store, VIDEO, HANGUP_VIDEO, false, HANGS_UP},
+    {"StoreDuringVideoJustInTime", C::Store, VIDEO, IN_TIME_VIDEO, true},
+    {"StoreDuringVideoTooLate", C::Store, VIDEO, TOO_LATE_VIDEO, false},
+
+    {"DiscardDuringRun", C::Discard, RUN, WORKING, true},
+    {"DiscardDuringRunHungUp", C::Discard, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"DiscardDuringRunExtraBytes", C::Discard, RUN, EXTRA, true},
+    {"DiscardDuringRunUnsolicited", C::Discard, RUN, UNSOLICITED, true},
+    {"DiscardDuringRunNoise", C::Discard, RUN, NOISE, true},
+    {"DiscardDuringRunJustInTime", C::Discard, RUN, IN_TIME_RUN, true},
+    {"DiscardDuringRunTooLate", C::Discard, RUN, TOO_LATE_RUN, false},
+    {"DiscardDuringVideo", C::Discard, VIDEO, WORKING, true},
+    {"DiscardDuringVideoHungUp", C::Discard, VIDEO, HANGUP_VIDEO, false, HANGS_UP},
+    {"DiscardDuringVideoJustInTime", C::Discard, VIDEO, IN_TIME_VIDEO, true},
+    {"DiscardDuringVideoTooLate", C::Discard, VIDEO, TOO_LATE_VIDEO, false},
+
+    // The port selector ends the loop and connects to the working sensor.
+    {"PortDuringRun", C::Port, RUN, WORKING, true},
+    {"PortDuringRunHungUp", C::Port, RUN, HANGUP_RUN, true, HANGS_UP},
+    {"PortDuringRunExtraBytes", C::Port, RUN, EXTRA, true},
+    {"PortDuringRunUnsolicited", C::Port, RUN, UNSOLICITED, true},
+    {"PortDuringRunNoise", C::Port, RUN, NOISE, true},
+    {"PortDuringVideo", C::Port, VIDEO, WORKING, true},
+    {"PortDuringVideoHungUp", C::Port, VIDEO, HANGUP_VIDEO, true, HANGS_UP},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, CommandDuringLoop, testing::ValuesIn(OVERLAPS),
+                         [](const testing::TestParamInfo<OverlapCase> &info) {
                              return std::string(info.param.name);
                          });
 
