@@ -114,9 +114,9 @@ static int PollBlock(const BlockRequest &request, Block &block)
         if (request.pumpEvents) {
             // No event announces a raw block's bytes: sleep until the missing ones can have
             // come at the line's speed, or until the limit, unless another event comes first.
-            // The first look comes before the answer can begin, so that bytes still coming
-            // from an earlier answer are dated before it.
-            const int byteTimes = first ? FRAME_LEN - 2 : std::max(request.bytes - waiting, 1);
+            // The first look comes well before the answer can begin, so that bytes still
+            // coming from an earlier answer are dated before it even when the look is late.
+            const int byteTimes = first ? FRAME_LEN / 2 : std::max(request.bytes - waiting, 1);
             ProcessSystemEventsFor(
                 std::min(byteTimes * ComByteTime(com), request.limit - block.elapsed));
             first = false;
