@@ -5,6 +5,8 @@
 // names, and every control's callback CC_<name> is bound by name when the panel loads.
 // Nothing here exposes Qt, so the logic does not depend on it.
 
+#include "ui/PanelFileNames.h" // written by the build from VANTRELDazov21.uir
+
 #include <cstdint>
 
 namespace dazov {

@@ -19,7 +19,9 @@
 #include <QSpinBox>
 
 #include <cctype>
+#include <iterator>
 #include <ostream>
+#include <set>
 #include <string>
 
 using namespace dazov;
@@ -177,6 +179,41 @@ TEST_F(LoadedPanels, DiscardFreesTheHandle)
     EXPECT_EQ(DiscardPanel(extra), UIE_INVALID_PANEL);
     EXPECT_EQ(DisplayPanel(extra), UIE_INVALID_PANEL);
     EXPECT_EQ(SetCtrlVal(extra, "NUM2", 1), UIE_INVALID_PANEL);
+}
+
+template <std::size_t N> std::set<std::string> NameSet(const char *const (&names)[N])
+{
+    return {std::begin(names), std::end(names)};
+}
+
+// The names the build lists from a panel file, which the compile-time checks of control and
+// callback names go by, are exactly those of the panels and controls that load from it.
+TEST(PanelFileNames, ListEveryPanelAndControlThatLoads)
+{
+    const struct
+    {
+        std::string file;
+        std::set<std::string> panels, controls;
+    } files[] = {
+        {VANTREL_PANEL_FILE, NameSet(panelfile::panels), NameSet(panelfile::controls)},
+        {Fixture("panels.uir"), NameSet(fixturefile::panels), NameSet(fixturefile::controls)},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        std::set<std::string> panels, controls;
+        for (int resource = 1;; ++resource) {
+            const int panel = LoadPanel(0, f.file.c_str(), resource);
+            if (panel == UIE_NO_RESOURCE)
+                break;
+            ASSERT_GT(panel, 0) << "resource " << resource;
+            panels.insert(PanelWidget(panel)->objectName().toStdString());
+            for (int id = 1; QWidget *w = ControlWidget(panel, id); ++id)
+                controls.insert(w->objectName().toStdString());
+            DiscardPanel(panel);
+        }
+        EXPECT_EQ(panels, f.panels);
+        EXPECT_EQ(controls, f.controls);
+    }
 }
 
 } // namespace

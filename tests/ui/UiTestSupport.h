@@ -3,6 +3,7 @@
 // Shared pieces of the ui tests: fixture paths, an event log filled by the test callbacks,
 // and a fixture that loads both panels of fixtures/panels.uir.
 
+#include "FixturePanelNames.h" // written by the build from fixtures/panels.uir
 #include "serial/EventPump.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
