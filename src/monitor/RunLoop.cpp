@@ -25,7 +25,7 @@ void StopLoops()
 
 void DimLoopLockedControls(int dimmed)
 {
-    for (const char *control : {"BTNRun", "BTNVideo", "BTNGet"})
+    for (ControlName control : ControlNames{"BTNRun", "BTNVideo", "BTNGet"})
         SetCtrlAttribute(pHandle, control, ATTR_DIMMED, dimmed);
 }
 

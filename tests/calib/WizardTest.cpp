@@ -39,9 +39,9 @@ void WizardTest::perform(const char *action)
     else if (action == plugIn)
         ASSERT_GE(OpenSensorPort(com), 0);
     else if (std::strncmp(action, "CheckStep", 9) == 0)
-        clickBox(action);
+        clickBox(ControlName::Unchecked(action)); // the table's rows also hold steps
     else
-        click(pPopup, action);
+        click(pPopup, ControlName::Unchecked(action));
 }
 
 TEST_F(WizardTest, EveryStepDimsEnablesAndTicksAsTheStateTableSays)
@@ -222,7 +222,7 @@ TEST_F(WizardTest, PixelWindowInputsOnlyNarrowTheWindow)
     SetGraphCursor(pHandle, "LineGraph", 3, 1000, 0.75);
     const struct
     {
-        const char *input;
+        ControlName input;
         const char *typed;
         int begin, end;
         std::pair<double, double> cursor2, cursor3;
