@@ -4,11 +4,7 @@
 
 #include "app/Startup.h"
 #include "link/Frame.h"
-#include "monitor/LineGraph.h"
 #include "monitor/Measurement.h"
-#include "monitor/RunLoop.h"
-#include "monitor/StripChart.h"
-#include "params/Packet.h"
 #include "params/Panels.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -19,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iterator>
 
 using namespace dazov;
 
@@ -33,27 +28,26 @@ double CpuSeconds()
 }
 
 // A measurement whose edges wander, so every frame changes what is shown.
-void FakeReply(int frame)
+Words FakeReply(int frame)
 {
-    std::fill(std::begin(pp), std::end(pp), uint16_t(0));
-    pp[0] = uint16_t(300 + frame % 97);  // left edge
-    pp[1] = uint16_t(700 - frame % 89);  // right edge
-    pp[2] = uint16_t(pp[1] - pp[0]);     // value in pixels
-    pp[3] = uint16_t(frame * 7);         // micrometres, low half
-    pp[5] = 400;                         // teach value
-    pp[6] = 20;                          // tolerance
-    pp[7] = 2;                           // edges found
-    pp[9] = 1;                           // covered side
-    pp[11] = uint16_t(900 + frame % 50); // analog maximum
-    pp[12] = uint16_t(100 + frame % 30); // analog minimum
+    Words w{};
+    w[0] = uint16_t(300 + frame % 97);  // left edge
+    w[1] = uint16_t(700 - frame % 89);  // right edge
+    w[2] = uint16_t(w[1] - w[0]);       // value in pixels
+    w[3] = uint16_t(frame * 7);         // micrometres, low half
+    w[5] = 400;                         // teach value
+    w[6] = 20;                          // tolerance
+    w[7] = 2;                           // edges found
+    w[9] = 1;                           // covered side
+    w[11] = uint16_t(900 + frame % 50); // analog maximum
+    w[12] = uint16_t(100 + frame % 30); // analog minimum
+    return w;
 }
 
+// The run loop's measurements reach the panels through the feed they subscribed to.
 void DrawAndPaint(int frame)
 {
-    FakeReply(frame);
-    CopyPPtoMeasVars();
-    PlotVIDEOBarGraph();
-    PlotRAWGraph();
+    PublishMeasurement(DecodeMeasurement(FakeReply(frame)), MeasuredBy::RunLoop);
     FlushPendingReplots();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

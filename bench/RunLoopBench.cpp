@@ -4,11 +4,11 @@
 #include "SimulatedSensor.h"
 
 #include "app/Startup.h"
-#include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
+#include "link/Status.h"
+#include "monitor/Measurement.h"
 #include "monitor/RunLoop.h"
-#include "params/Packet.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
@@ -33,39 +33,58 @@ double CpuSeconds()
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// The run ends with the first reply after its time is up, so that no exchange is cut short.
+// A measurement is an answered request: the loop hands each one to its subscribers. The run
+// ends with the first after its time is up, so that no exchange is cut short.
 double stopAt = 0.0;
+int measured = 0;
+bool stoppedInTime = false;
 
-void ReceiveAndStopInTime(int port, int events, void *data)
+void CountAndStopInTime(const Measurement &, MeasuredBy)
 {
-    RX_Receive_Function(port, events, data);
-    if (Timer() >= stopAt)
-        stop_flag = 1;
+    ++measured;
+    if (Timer() >= stopAt) {
+        stoppedInTime = true;
+        StopLoops();
+    }
 }
 
 struct Run
 {
+    bool complete;
     double perSecond;
     double cpuPerMeasurement;
     double cpuShare;
 };
 
-Run Measure(SimulatedSensor &sensor, double seconds)
+Run Measure(double seconds)
 {
-    const auto orders = [&] {
-        const auto all = sensor.receivedOrders();
-        return int(std::count(all.begin(), all.end(), ORD_RUN));
-    };
-    const int before = orders();
-    InstallComCallback(com, eventMask, NOTIFY_COUNT, dazov::sync, ReceiveAndStopInTime, nullptr);
+    measured = 0;
+    stoppedInTime = false;
     const double wallStart = Timer();
     stopAt = wallStart + seconds;
     const double cpuStart = CpuSeconds();
     PushRUN();
     const double wall = Timer() - wallStart;
     const double cpu = CpuSeconds() - cpuStart;
-    const int measured = std::max(orders() - before, 1);
-    return {measured / wall, cpu / measured, cpu / wall};
+    const int counted = std::max(measured, 1);
+    return {stoppedInTime, counted / wall, cpu / counted, cpu / wall};
+}
+
+// What the status line shows: a loop reports its time-out there, not in szStatus.
+const char *StatusLine()
+{
+    static char text[STATUS_LEN + 1];
+    GetCtrlVal(pHandle, "StatusText", text, int(sizeof text));
+    return text;
+}
+
+// A loop that ended on a time-out measured the wait, not the line.
+bool Complete(const char *name, const Run &run)
+{
+    if (!run.complete)
+        std::printf("%s: the run loop ended after %d measurements: %s\n", name, measured,
+                    StatusLine());
+    return run.complete;
 }
 
 } // namespace
@@ -85,12 +104,18 @@ int main(int argc, char **argv)
     if (LoadPanels() < 0)
         return 1;
     PrepareMainPanel();
-    const Run line = Measure(paced, pacedSeconds);
+    // After the panels, which subscribe when they load: a measurement is counted once shown.
+    SubscribeToMeasurements(CountAndStopInTime);
+    const Run line = Measure(pacedSeconds);
+    if (!Complete("paced line", line))
+        return 1;
 
     CloseCom(com);
     com = 2;
     InitRS232(com);
-    const Run ceiling = Measure(unpaced, unpacedSeconds);
+    const Run ceiling = Measure(unpacedSeconds);
+    if (!Complete("unpaced", ceiling))
+        return 1;
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -6,12 +6,13 @@
 #include "SimulatedSensor.h"
 
 #include "app/Startup.h"
-#include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
+#include "monitor/Measurement.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoLoop.h"
+#include "params/Panels.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int SAMPLE_EVERY = 1000;
 constexpr int REPORT_EVERY = 10000;
+// What the status line says after a Get the sensor answered.
+constexpr const char *GET_ANSWERED = "Parameter-frame received! - Line Ok!";
 
 // A field of /proc/self/status in kB, read into a fixed buffer that leaves nothing behind.
 long StatusKb(const char *field)
@@ -85,18 +88,17 @@ void NoteSoakMeasurement()
         soak.checkpointsKb.push_back(kb);
 }
 
-// Every accepted reply is one measurement; the loop ends with the one that reaches the count.
-void ReceiveAndCount(int port, int events, void *data)
+// Every measurement of the run loop counts; the loop ends with the one that reaches the count.
+// The video loop's measurements come to the subscribers as well, and are not the soak's.
+void CountMeasurement(const Measurement &, MeasuredBy loop)
 {
-    const int before = rx_flag;
-    RX_Receive_Function(port, events, data);
-    if (before == 1 || rx_flag != 1)
+    if (loop != MeasuredBy::RunLoop)
         return;
     ++measured;
     if (soaking)
         NoteSoakMeasurement();
     if (measured >= stopAfter)
-        stop_flag = 1;
+        StopLoops();
 }
 
 // False when the loop ended before the count, on a time-out.
@@ -104,10 +106,7 @@ bool RunFor(int measurements)
 {
     measured = 0;
     stopAfter = measurements;
-    InstallComCallback(com, eventMask, NOTIFY_COUNT, dazov::sync, ReceiveAndCount, nullptr);
     PushRUN();
-    // The count's notification would stop the next loop at its first reply.
-    InstallReceiveNotification();
     return measured >= measurements;
 }
 
@@ -120,6 +119,14 @@ bool VideoFor(double seconds)
     stop.start(int(seconds * 1000));
     PushVIDEO();
     return !stop.isActive();
+}
+
+// What the status line shows: a loop reports its time-out there, not in szStatus.
+const char *StatusLine()
+{
+    static char text[STATUS_LEN + 1];
+    GetCtrlVal(pHandle, "StatusText", text, int(sizeof text));
+    return text;
 }
 
 struct Pace
@@ -183,6 +190,8 @@ int main(int argc, char **argv)
     if (LoadPanels() < 0)
         return 1;
     PrepareMainPanel();
+    // After the panels, which subscribe when they load: a measurement is counted once shown.
+    SubscribeToMeasurements(CountMeasurement);
 
     // Phase one: the run loop alone, in one go.
     soak.arrivals.assign(soakCount + 1, 0.0);
@@ -191,7 +200,7 @@ int main(int argc, char **argv)
     const bool soaked = RunFor(soak.warmUp + soakCount);
     soaking = false;
     if (!soaked) {
-        std::printf("the run loop ended after %d measurements: %s\n", measured, szStatus);
+        std::printf("the run loop ended after %d measurements: %s\n", measured, StatusLine());
         return 1;
     }
     const double soakSeconds = soak.arrivals[soakCount] - soak.arrivals[0];
@@ -204,12 +213,12 @@ int main(int argc, char **argv)
     const int runPerCycle = REPORT_EVERY;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         if (!RunFor(runPerCycle) || !VideoFor(videoSeconds)) {
-            std::printf("cycle %d: a loop ended early: %s\n", cycle + 1, szStatus);
+            std::printf("cycle %d: a loop ended early: %s\n", cycle + 1, StatusLine());
             return 1;
         }
         PushGET(RAM);
-        if (rx_flag != 1) {
-            std::printf("cycle %d: the Get went unanswered: %s\n", cycle + 1, szStatus);
+        if (std::strcmp(szStatus, GET_ANSWERED) != 0) {
+            std::printf("cycle %d: the Get went unanswered: %s\n", cycle + 1, StatusLine());
             return 1;
         }
         testsupport::PumpEventsFor(0.05);

@@ -38,9 +38,9 @@ bool IsPrintable(unsigned char c)
     return c >= 0x20 && c <= 0x7E;
 }
 
-const Reply *ReplyTo(const LineScript &script, int order)
+const ScriptedReply *ReplyTo(const LineScript &script, int order)
 {
-    for (const Reply &reply : script.Replies()) {
+    for (const ScriptedReply &reply : script.Replies()) {
         if (reply.order == order)
             return &reply;
     }
@@ -48,14 +48,14 @@ const Reply *ReplyTo(const LineScript &script, int order)
 }
 
 // A frame of the sensor, answering the request, first on the line and in time.
-bool CameCorrectly(const Reply *reply)
+bool CameCorrectly(const ScriptedReply *reply)
 {
     return reply && reply->prompt && CameFirst(*reply, FRAME_LEN) && reply->bytes[0] == 0x00 &&
            reply->bytes[1] == 0xAA && WordAt(reply->bytes.data(), 2) == reply->order;
 }
 
-// A frame with another order word also sets the four words, but nothing else.
-void CheckHardware(const Reply *reply)
+// Only a frame that answers the request says what the sensor is.
+void CheckHardware(const ScriptedReply *reply)
 {
     if (!CameCorrectly(reply))
         return;
@@ -69,7 +69,7 @@ void CheckHardware(const Reply *reply)
 }
 
 // The firmware text: from the low byte of each word on board 0, else byte by byte.
-void CheckFirmwareText(const Reply *reply)
+void CheckFirmwareText(const ScriptedReply *reply)
 {
     Require(IsPrintableText(szVersion, FIRMWARE_LEN), "firmware text \"%s\"", szVersion);
     if (!reply || !reply->paced || !reply->prompt || !CameFirst(*reply, FIRMWARE_LEN))

@@ -1,26 +1,32 @@
-// Measurement decode: a parameter set taken as a Get takes it, then measurement packets
-// decoded and drawn as the run loop draws them (indicators, line graph, strip chart), and
-// the main panel painted. The indicators show the decoded values exactly, and the measured
-// position's cursor stays on the sensor's pixel line.
+// Measurement decode: a parameter set taken as a Get takes it, then measurement packets taken
+// as a loop takes them (decoded and handed to the panels' subscription: indicators, line
+// graph, and for the run loop the strip chart), and the main panel painted. The indicators
+// show the decoded values exactly, the panels show the measurement the sensor sent, the
+// sensor's set-point and tolerance become the parameter set's, the video loop leaves the
+// strip chart alone, and the measured position's cursor stays on the sensor's pixel line.
 //
-// Input: a setup byte (pixel count, sensor type, strip-chart zoom), sixteen parameter
-// words, then up to four sixteen-word measurement packets, all big-endian.
+// Input: a setup byte (pixel count, sensor type, strip-chart zoom, which loop), sixteen
+// parameter words, then up to four sixteen-word measurement packets, all big-endian.
 
 #include "support/FuzzProgram.h"
 #include "support/LineScript.h"
 
 #include "link/Frame.h"
 #include "link/Identification.h"
-#include "monitor/LineGraph.h"
 #include "monitor/Measurement.h"
+#include "monitor/MeasurementView.h"
+#include "monitor/RunLoop.h"
 #include "monitor/StripChart.h"
-#include "params/Packet.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
+#include "params/ParamVars.h"
+#include "params/ParameterSet.h"
 #include "ui/UserInterface.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 using namespace dazov;
@@ -29,15 +35,16 @@ using namespace fuzzing;
 namespace {
 
 constexpr int MAX_PACKETS = 4;
+constexpr uint8_t VIDEO_LOOP = 0x20;
 constexpr uint16_t PIXEL_COUNTS[] = {256, 512, 768, 1024, 1280, 1536, 1024, 1280};
 
-bool TakeWords(LineScript &input, uint16_t (&words)[PNUM])
+bool TakeWords(LineScript &input, Words &words)
 {
     const std::vector<unsigned char> bytes = input.TakeBytes(2 * PNUM);
     if (bytes.size() < 2 * PNUM)
         return false;
     for (int i = 0; i < PNUM; ++i)
-        words[i] = WordAt(bytes.data(), 2 * i);
+        words[std::size_t(i)] = WordAt(bytes.data(), 2 * i);
     return true;
 }
 
@@ -48,8 +55,18 @@ void RequireShown(const char *indicator, double expected)
     Require(shown == expected, "%s shows %.0f, not %.0f", indicator, shown, expected);
 }
 
-void CheckShown(const uint16_t (&packet)[PNUM])
+void CheckShown(const Words &packet, MeasuredBy loop,
+                const double (&stripBefore)[std::size(arrayNORM)])
 {
+    const Measurement *shown = ShownMeasurement();
+    Require(shown && *shown == DecodeMeasurement(packet), "the panels show another measurement");
+    Require(tVal == packet[5] && tTol == packet[6], "set-point %u and tolerance %u taken as %u, %u",
+            unsigned(packet[5]), unsigned(packet[6]), unsigned(tVal), unsigned(tTol));
+    if (loop == MeasuredBy::VideoLoop) {
+        Require(std::equal(std::begin(arrayNORM), std::end(arrayNORM), std::begin(stripBefore)),
+                "a measurement of the video loop reached the strip chart");
+    }
+
     RequireShown("ShowLedge", packet[0]);
     RequireShown("ShowRedge", packet[1]);
     RequireShown("ShowMvalue", packet[2]);
@@ -84,19 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     ccdmaxpixel = PIXEL_COUNTS[setup & 0x07];
     ccdtype = setup & 0x08 ? RESTRICTED_SENSOR : 0;
     SetCtrlVal(pHandle, "StripZoom", setup & 0x10 ? 1 : 0);
+    const MeasuredBy loop = setup & VIDEO_LOOP ? MeasuredBy::VideoLoop : MeasuredBy::RunLoop;
 
-    uint16_t words[PNUM];
+    Words words;
     if (!TakeWords(input, words))
         return 0;
-    CopyWordsToVars(words);
+    SetCurrentParameters({words});
     SetPanelValues();
 
     for (int packet = 0; packet < MAX_PACKETS && TakeWords(input, words); ++packet) {
-        std::copy(std::begin(words), std::end(words), pp);
-        CopyPPtoMeasVars();
-        PlotVIDEOBarGraph();
-        PlotRAWGraph();
-        CheckShown(words);
+        double stripBefore[std::size(arrayNORM)];
+        std::copy(std::begin(arrayNORM), std::end(arrayNORM), stripBefore);
+        TakeMeasurement(words, loop);
+        CheckShown(words, loop, stripBefore);
         FinishInput();
     }
     return 0;

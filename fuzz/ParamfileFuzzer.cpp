@@ -9,21 +9,19 @@
 #include "link/Frame.h"
 #include "link/Identification.h"
 #include "link/Status.h"
-#include "params/Packet.h"
 #include "params/Panels.h"
 #include "params/ParamFile.h"
 #include "params/ParameterLimits.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "params/WordFile.h"
 #include "ui/UserInterface.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -48,7 +46,7 @@ bool IsSpace(uint8_t c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-WordFileRead ReadReference(const uint8_t *data, std::size_t size, uint16_t (&words)[PNUM])
+WordFileRead ReadReference(const uint8_t *data, std::size_t size, Words &words)
 {
     std::size_t at = 0;
     for (int i = 0; i < PNUM; ++i) {
@@ -64,7 +62,7 @@ WordFileRead ReadReference(const uint8_t *data, std::size_t size, uint16_t (&wor
                 return WordFileRead::NotANumber;
             }
         }
-        words[i] = uint16_t(value);
+        words[std::size_t(i)] = uint16_t(value);
     }
     return WordFileRead::Ok;
 }
@@ -81,7 +79,7 @@ const char *FailureText(WordFileRead result)
     }
 }
 
-std::string Describe(const uint16_t (&words)[PNUM])
+std::string Describe(const Words &words)
 {
     std::string text;
     for (uint16_t word : words)
@@ -122,17 +120,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     RestoreStartValues();
-    uint16_t before[PNUM];
-    CopyVarsToWords(before);
+    const ParameterSet before = CurrentParameters();
     WriteFile(loadPath, data, size);
 
-    uint16_t expected[PNUM];
+    Words expected{};
     const WordFileRead reference = ReadReference(data, size, expected);
-    uint16_t read[PNUM];
-    const WordFileRead result = ReadWordFile(loadPath.c_str(), read);
-    Require(result == reference, "read as %d, not %d", int(result), int(reference));
-    if (result == WordFileRead::Ok)
-        Require(std::equal(read, read + PNUM, expected), "read %s", Describe(read).c_str());
+    const ParameterFile read = ReadParameterFile(loadPath.c_str());
+    Require(read.result == reference, "read as %d, not %d", int(read.result), int(reference));
+    if (read.result == WordFileRead::Ok)
+        Require(read.set.words == expected, "read %s", Describe(read.set.words).c_str());
 
     // Get from file.
     SetSzStatus("before the load");
@@ -142,22 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     const char *failure = FailureText(reference);
     Require(std::strcmp(szStatus, failure ? failure : "before the load") == 0, "load shows \"%s\"",
             szStatus);
-    const uint16_t(&source)[PNUM] = reference == WordFileRead::Ok ? expected : before;
-    uint16_t taken[PNUM];
-    std::copy(std::begin(source), std::end(source), taken);
+    Words taken = reference == WordFileRead::Ok ? expected : before.words;
     LimitParameterWords(taken, ccdmaxpixel);
-    uint16_t loaded[PNUM];
-    CopyVarsToWords(loaded);
-    Require(std::equal(loaded, loaded + PNUM, taken), "loaded %s, not %s", Describe(loaded).c_str(),
+    const Words loaded = CurrentParameters().words;
+    Require(loaded == taken, "loaded %s, not %s", Describe(loaded).c_str(),
             Describe(taken).c_str());
 
     // Send to file: what the panels show is what was loaded.
     chosenPath = &savePath;
     CC_BTNSend(pHandle, 0, EVENT_LEFT_CLICK, nullptr, 0, 0);
-    uint16_t saved[PNUM];
-    Require(ReadWordFile(savePath.c_str(), saved) == WordFileRead::Ok,
-            "the saved file is unreadable");
-    Require(std::equal(saved, saved + PNUM, loaded), "saved %s, loaded %s", Describe(saved).c_str(),
+    const ParameterFile saved = ReadParameterFile(savePath.c_str());
+    Require(saved.result == WordFileRead::Ok, "the saved file is unreadable");
+    Require(saved.set.words == loaded, "saved %s, loaded %s", Describe(saved.set.words).c_str(),
             Describe(loaded).c_str());
     FinishInput();
     return 0;

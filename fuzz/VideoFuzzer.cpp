@@ -7,7 +7,6 @@
 #include "support/LineScript.h"
 #include "support/ScriptedLine.h"
 
-#include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
@@ -38,37 +37,40 @@ uint16_t Sentinel(int i)
 
 // The samples read are words of bytes that came, in order, after the request, and a block
 // that came correctly is read from its first byte. Every other sample keeps its value.
-void CheckSamples(int first, int count, const Reply &reply)
+// A read changes a leading run of the block's samples, so every sample up to the last one
+// that changed was read, even one that happens to equal its old value.
+void CheckSamples(int first, int count, const ScriptedReply &reply)
 {
-    Require(nBytesR >= 0 && nBytesR <= COM_BUF_LEN, "%d bytes read", nBytesR);
-    const int decoded = std::min(nBytesR / 2, count);
-    std::vector<unsigned char> read;
+    int read = 0;
     for (int i = 0; i < VIDEO_SAMPLES; ++i) {
-        if (i >= first && i < first + decoded) {
-            read.push_back(uint8_t(adcbuf[i] >> 8));
-            read.push_back(uint8_t(adcbuf[i] & 0xFF));
-        } else {
-            Require(adcbuf[i] == Sentinel(i), "sample %d changed (block at %d, %d bytes read)", i,
-                    first, nBytesR);
-        }
+        if (adcbuf[i] == Sentinel(i))
+            continue;
+        Require(i >= first && i < first + count, "sample %d changed (block at %d)", i, first);
+        read = i - first + 1;
+    }
+    std::vector<unsigned char> bytes;
+    for (int i = first; i < first + read; ++i) {
+        bytes.push_back(uint8_t(adcbuf[i] >> 8));
+        bytes.push_back(uint8_t(adcbuf[i] & 0xFF));
     }
     const std::vector<unsigned char> &arrived = ArrivedBytes();
     const auto afterRequest = arrived.begin() + std::ptrdiff_t(reply.firstAfterRequest);
-    const auto found = std::search(afterRequest, arrived.end(), read.begin(), read.end());
-    Require(read.empty() || found != arrived.end(),
+    Require(bytes.empty() || std::search(afterRequest, arrived.end(), bytes.begin(), bytes.end()) !=
+                                 arrived.end(),
             "samples from %d are not bytes that came after the request", first);
     if (reply.prompt && CameFirst(reply, std::size_t(2 * count))) {
-        Require(decoded == count && found == afterRequest,
-                "a block that came correctly was not read from its start (%d bytes read)", nBytesR);
+        for (int i = 0; i < count; ++i) {
+            Require(adcbuf[first + i] == WordAt(reply.bytes.data(), 2 * i),
+                    "a block that came correctly was not read from its start (sample %d)",
+                    first + i);
+        }
     }
 }
 
-// A read as the video loop makes it, with the receive notification removed.
+// A read as the video loop makes it.
 void ReadBlock(uint8_t choice, const LineScript &script)
 {
     std::generate(adcbuf, adcbuf + VIDEO_SAMPLES, [i = 0]() mutable { return Sentinel(i++); });
-    RemoveReceiveNotification();
-    FlushInQ(com);
     if (choice & 0x04) {
         ReadData256();
         CheckSamples(0, VIDEO_SAMPLES, script.Replies().back());
@@ -77,7 +79,6 @@ void ReadBlock(uint8_t choice, const LineScript &script)
         ReadData64(offset, offset + BLOCK == VIDEO_SAMPLES ? 1 : 0);
         CheckSamples(offset, BLOCK, script.Replies().back());
     }
-    InstallReceiveNotification();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ScriptedLine.h"
 
 #include "app/Startup.h"
+#include "link/CarriedPacket.h"
 #include "link/Connection.h"
 #include "link/Frame.h"
 #include "link/Identification.h"
@@ -10,10 +11,10 @@
 #include "link/Status.h"
 #include "monitor/LineGraph.h"
 #include "monitor/RunLoop.h"
-#include "params/Packet.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "params/VideoArrays.h"
 #include "serial/SerialLine.h"
@@ -40,10 +41,11 @@ namespace {
 // itself runs once: it also adds the branding texts to the panel.
 struct StartState
 {
-    uint16_t words[PNUM];
+    ParameterSet parameters;
+    Words carried;
     uint16_t pix1, pix2, para15, para16;
     uint16_t ccdtype, ccdmaxpixel, ccdresolution, pcbtype;
-    int sync, target;
+    int target;
     double xArray[VIDEO_SAMPLES], xSArray[VIDEO_SAMPLES];
 };
 StartState start;
@@ -70,9 +72,8 @@ void StartProgram()
     Require(LoadPanels() == 0, "the panels did not load");
     SetStatusSink(ShowCheckedStatus);
     InitVars();
-    start = {{},      pix1,        pix2,   para15, para16, ccdtype, ccdmaxpixel, ccdresolution,
-             pcbtype, dazov::sync, target, {},     {}};
-    CopyVarsToWords(start.words);
+    start = {CurrentParameters(), CarriedPacket(), pix1,    pix2,   para15, para16, ccdtype,
+             ccdmaxpixel,         ccdresolution,   pcbtype, target, {},     {}};
     std::copy(std::begin(xArray), std::end(xArray), start.xArray);
     std::copy(std::begin(xSArray), std::end(xSArray), start.xSArray);
 }
@@ -82,6 +83,8 @@ void StartInput(LineScript &script)
     ResetLine([&script](const unsigned char *bytes, int count) { script.Answer(bytes, count); });
     com = 1;
     Require(OpenSensorPort(com) == 0, "the scripted port did not open");
+    // No reply is awaited on a fresh line, whatever the input before left outstanding.
+    ForgetAwaitedReply();
 }
 
 void RestoreStartValues()
@@ -94,15 +97,13 @@ void RestoreStartValues()
     ccdmaxpixel = start.ccdmaxpixel;
     ccdresolution = start.ccdresolution;
     pcbtype = start.pcbtype;
-    dazov::sync = start.sync;
     target = start.target;
     std::copy(std::begin(start.xArray), std::end(start.xArray), xArray);
     std::copy(std::begin(start.xSArray), std::end(start.xSArray), xSArray);
-    CopyWordsToVars(start.words);
+    SetCurrentParameters(start.parameters);
+    CarryPacket(start.carried);
     SetPanelValues();
     DrawInitialLineGraph();
-    rx_flag = 0;
-    graphrefresh = 0;
     StopLoops();
 }
 

@@ -11,6 +11,7 @@ namespace {
 enum Timing { PACED = 0, AT_ONCE = 1, ON_ITS_WAY = 2, DELAYED = 3 };
 constexpr uint8_t TIMING_MASK = 0x03;
 constexpr uint8_t WITH_HEADER = 0x04;
+constexpr uint8_t HANGS_UP = 0x08;
 constexpr double DELAY_UNIT = 0.008;
 // The sensor needs a moment after the request's last byte.
 constexpr double TURNAROUND = 0.001;
@@ -36,7 +37,7 @@ std::vector<unsigned char> LineScript::TakeBytes(std::size_t count)
     return bytes;
 }
 
-bool CameFirst(const Reply &reply, std::size_t count)
+bool CameFirst(const ScriptedReply &reply, std::size_t count)
 {
     const std::vector<int> &sources = ArrivedSources();
     if (reply.bytes.size() < count || sources.size() < reply.firstAfterRequest + count)
@@ -48,10 +49,11 @@ bool CameFirst(const Reply &reply, std::size_t count)
 
 void LineScript::Answer(const unsigned char *request, int count)
 {
-    Reply &reply = m_replies.emplace_back();
+    ScriptedReply &reply = m_replies.emplace_back();
     reply.order = count >= 4 ? request[2] << 8 | request[3] : -1;
     reply.source = int(m_replies.size());
     reply.firstAfterRequest = ArrivedBeforeLastFlush();
+    reply.lineLost = LineHungUp();
     if (Exhausted())
         return;
     const uint8_t flags = TakeByte();
@@ -72,6 +74,10 @@ void LineScript::Answer(const unsigned char *request, int count)
     reply.prompt = timing == PACED || timing == AT_ONCE;
     reply.paced = timing != AT_ONCE;
     SendAt(start, bytes.data(), int(bytes.size()), reply.paced, reply.source);
+    if (flags & HANGS_UP) {
+        const std::size_t after = reply.paced && !bytes.empty() ? bytes.size() - 1 : 0;
+        HangUpAt(start + double(after) * CharacterTime());
+    }
 }
 
 } // namespace fuzzing

@@ -9,6 +9,8 @@
 //               delay of (delay byte) x 8 ms;
 //               bit 2: the reply begins with the header that answers the request
 //               (00 AA, then the request's code as a word)
+//               bit 3: the sensor hangs up once the reply's last byte is sent: nothing comes
+//               after it, writes fail, and the line reports itself lost
 //   delay       one byte, only with timing 3
 //   length      two bytes, big-endian, modulo 2048
 //   bytes       that many (fewer where the input ends)
@@ -22,7 +24,7 @@
 
 namespace fuzzing {
 
-struct Reply
+struct ScriptedReply
 {
     int order = 0;  // the code of the request it answers
     int source = 0; // in ArrivedSources; replies count from 1
@@ -31,11 +33,13 @@ struct Reply
     // Came once the request had arrived, without a further delay.
     bool prompt = false;
     bool paced = false;
+    // The line was lost when the request was written: it did not go out.
+    bool lineLost = false;
     std::vector<unsigned char> bytes;
 };
 
 // Whether the first `count` bytes that came after the request are this reply's.
-bool CameFirst(const Reply &reply, std::size_t count);
+bool CameFirst(const ScriptedReply &reply, std::size_t count);
 
 class LineScript
 {
@@ -50,13 +54,13 @@ public:
     // Reads the next reply and puts it on the line; the responder of the scripted line.
     void Answer(const unsigned char *request, int count);
     // One for every request so far, in order.
-    const std::vector<Reply> &Replies() const { return m_replies; }
+    const std::vector<ScriptedReply> &Replies() const { return m_replies; }
 
 private:
     const uint8_t *m_data;
     std::size_t m_size;
     std::size_t m_next = 0;
-    std::vector<Reply> m_replies;
+    std::vector<ScriptedReply> m_replies;
 };
 
 } // namespace fuzzing

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
+#include <limits>
 
 namespace fuzzing {
 
@@ -26,13 +28,15 @@ struct Line
     double byteTime = 10.0 / 19200.0;
     double ioTimeLimit = 5.0;
     std::size_t capacity = 0;
-    std::vector<TimedByte> scheduled; // by time, not yet arrived
+    // By time, not yet arrived. Both queues lose bytes at the front, a few at a time.
+    std::deque<TimedByte> scheduled;
     std::deque<TimedByte> input;
     dazov::ComCallback callback = nullptr;
     void *callbackData = nullptr;
     std::size_t notifyCount = 0;
     bool freshInput = false;
     bool inCallback = false;
+    double hangUp = std::numeric_limits<double>::infinity();
 };
 
 // What the harness sees of the line; it outlives the port.
@@ -56,18 +60,20 @@ bool IsOpen(int port)
     return port >= 1 && port == line.port;
 }
 
+// Called at every look at the line, mostly with nothing due.
 void Arrive()
 {
-    auto due = line.scheduled.begin();
-    for (; due != line.scheduled.end() && due->time <= now; ++due) {
-        if (line.input.size() >= line.capacity)
-            continue; // a full queue drops what comes, as a UART does
-        line.input.push_back(*due);
-        observer.arrived.push_back(due->value);
-        observer.sources.push_back(due->source);
-        line.freshInput = true;
+    while (!line.scheduled.empty() && line.scheduled.front().time <= now) {
+        const TimedByte &due = line.scheduled.front();
+        // A full queue drops what comes, as a UART does.
+        if (line.input.size() < line.capacity) {
+            line.input.push_back(due);
+            observer.arrived.push_back(due.value);
+            observer.sources.push_back(due.source);
+            line.freshInput = true;
+        }
+        line.scheduled.pop_front();
     }
-    line.scheduled.erase(line.scheduled.begin(), due);
 }
 
 bool ReceiveDue()
@@ -91,21 +97,29 @@ void DeliverReceiveNotification()
 }
 
 // Lets time pass until `more` (at least 1) bytes beyond those waiting arrived, or until the
-// deadline.
+// deadline. A hang-up ends the wait too: it wakes a reader, and nothing comes after it.
 void WaitForBytes(std::size_t more, double deadline)
 {
+    deadline = std::min(deadline, std::max(now, line.hangUp));
     const bool coming = more <= line.scheduled.size();
     const double when = coming ? line.scheduled[more - 1].time : deadline;
     now = std::max(now, std::min(when, deadline));
     Arrive();
 }
 
+// Copies the first bytes waiting, walking the queue once.
+std::size_t Peek(char *buffer, std::size_t count)
+{
+    const std::size_t copied = std::min(count, line.input.size());
+    std::transform(line.input.begin(), line.input.begin() + std::ptrdiff_t(copied), buffer,
+                   [](const TimedByte &b) { return char(b.value); });
+    return copied;
+}
+
 std::size_t Take(char *buffer, std::size_t count)
 {
-    const std::size_t taken = std::min(count, line.input.size());
-    for (std::size_t i = 0; i < taken; ++i)
-        buffer[i] = char(line.input[i].value);
-    line.input.erase(line.input.begin(), line.input.begin() + taken);
+    const std::size_t taken = Peek(buffer, count);
+    line.input.erase(line.input.begin(), line.input.begin() + std::ptrdiff_t(taken));
     return taken;
 }
 
@@ -120,11 +134,30 @@ void ResetLine(Responder responder)
 void SendAt(double start, const unsigned char *bytes, int count, bool paced, int source)
 {
     std::vector<TimedByte> coming;
-    for (int i = 0; i < count; ++i)
-        coming.push_back({paced ? start + i * line.byteTime : start, bytes[i], source});
+    for (int i = 0; i < count; ++i) {
+        const double time = paced ? start + i * line.byteTime : start;
+        if (time <= line.hangUp)
+            coming.push_back({time, bytes[i], source});
+    }
     const auto middle = line.scheduled.insert(line.scheduled.end(), coming.begin(), coming.end());
     std::inplace_merge(line.scheduled.begin(), middle, line.scheduled.end(),
                        [](const TimedByte &a, const TimedByte &b) { return a.time < b.time; });
+}
+
+void HangUpAt(double time)
+{
+    line.hangUp = std::min(line.hangUp, time);
+    std::erase_if(line.scheduled, [](const TimedByte &b) { return b.time > line.hangUp; });
+}
+
+bool LineHungUp()
+{
+    return now >= line.hangUp;
+}
+
+double HangUpTime()
+{
+    return line.hangUp;
 }
 
 double Now()
@@ -207,9 +240,11 @@ int ComWrt(int port, const char *buffer, int count)
         return COM_ERR_PORT_NOT_OPEN;
     if (count < 0 || (!buffer && count > 0))
         return COM_ERR_INVALID_PARAMETER;
+    // A hung-up peer takes nothing more, as a terminal whose other side closed.
+    const bool lost = fuzzing::LineHungUp();
     if (observer.responder)
         observer.responder(reinterpret_cast<const unsigned char *>(buffer), count);
-    return count;
+    return lost ? COM_ERR_IO : count;
 }
 
 int ComRd(int port, char *buffer, int count)
@@ -240,10 +275,7 @@ int ComPeek(int port, char *buffer, int count)
     if (count < 0 || (!buffer && count > 0))
         return COM_ERR_INVALID_PARAMETER;
     fuzzing::Arrive();
-    const std::size_t copied = std::min(static_cast<std::size_t>(count), line.input.size());
-    for (std::size_t i = 0; i < copied; ++i)
-        buffer[i] = char(line.input[i].value);
-    return static_cast<int>(copied);
+    return static_cast<int>(fuzzing::Peek(buffer, static_cast<std::size_t>(count)));
 }
 
 double ComArrivalTime(int port, int offset)
@@ -253,6 +285,11 @@ double ComArrivalTime(int port, int offset)
         return -1.0;
     }
     return line.input[static_cast<std::size_t>(offset)].time;
+}
+
+bool ComLineLost(int port)
+{
+    return fuzzing::IsOpen(port) && fuzzing::LineHungUp();
 }
 
 double ComByteTime(int port)

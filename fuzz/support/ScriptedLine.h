@@ -12,7 +12,8 @@
 
 namespace fuzzing {
 
-// Called with every frame the program writes, to schedule the sensor's answer.
+// Called with every frame the program writes, to schedule the sensor's answer; also once the
+// line is lost, when the write fails.
 using Responder = std::function<void(const unsigned char *bytes, int count)>;
 
 // Closes the port, forgets every byte and installs the responder. The clock runs on.
@@ -20,6 +21,13 @@ void ResetLine(Responder responder);
 // Bytes that reach the program from `start` on: one per character time, or all at once.
 // The source tells senders apart in ArrivedSources.
 void SendAt(double start, const unsigned char *bytes, int count, bool paced, int source);
+
+// The sensor hangs up at this time: bytes due later never come, and from then on the line is
+// lost (ComLineLost) and writes fail, until the port is opened again.
+void HangUpAt(double time);
+bool LineHungUp();
+// When the sensor hung up or will; infinity when it does not.
+double HangUpTime();
 
 double Now();
 // Seconds one character takes on the line (19200 baud, 8N1).

@@ -21,7 +21,7 @@ void RegisterProgramCallbacks()
 
     const struct
     {
-        const char *name;
+        CtrlCallbackName name;
         CtrlCallback callback;
     } controls[] = {
         {"CC_TOGGBTN_ParaII", CC_TOGGBTN_ParaII},

@@ -48,7 +48,7 @@ static void FillSamplePositions(uint16_t previousPixB)
     }
 }
 
-static void SetVisibility(int panel, const char *control, Visibility visibility)
+static void SetVisibility(int panel, ControlName control, Visibility visibility)
 {
     if (visibility != Visibility::Unchanged)
         SetCtrlAttribute(panel, control, ATTR_VISIBLE, visibility == Visibility::Shown);
@@ -95,7 +95,8 @@ static void ApplySensorType(uint16_t previousType)
 static void DimAnalogOutput(int dimmed)
 {
     SetCtrlAttribute(pPopup, "SetPara11", ATTR_DIMMED, dimmed);
-    for (const char *control : {"SetAnaMode", "AnaAuxControl", "ShowAnaMax", "ShowAnaMin"})
+    for (ControlName control :
+         ControlNames{"SetAnaMode", "AnaAuxControl", "ShowAnaMax", "ShowAnaMin"})
         SetCtrlAttribute(pHandle, control, ATTR_DIMMED, dimmed);
 }
 

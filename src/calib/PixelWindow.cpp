@@ -11,7 +11,7 @@ namespace dazov {
 constexpr double WINDOW_CURSOR_HEIGHT = 1.0;
 
 // Moves one bound of the window: the variable, its input on the main panel and its cursor.
-static void MoveBound(uint16_t &bound, uint16_t value, const char *input, int cursor)
+static void MoveBound(uint16_t &bound, uint16_t value, ControlName input, int cursor)
 {
     bound = value;
     SetCtrlVal(pHandle, input, unsigned(value));

@@ -7,7 +7,7 @@
 
 namespace dazov {
 
-static void Echo(int panel, int control, const char *indicator)
+static void Echo(int panel, int control, ControlName indicator)
 {
     uint16_t value = 0;
     GetCtrlVal(panel, control, &value);

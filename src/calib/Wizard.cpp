@@ -23,9 +23,9 @@ namespace {
 
 struct Step
 {
-    const char *checkBox;
-    const char *acceptButton;
-    const char *sizeInput;
+    ControlName checkBox;
+    ControlName acceptButton;
+    ControlName sizeInput;
     uint16_t &flag;
     int index;
 };
@@ -35,7 +35,7 @@ const Step steps[] = {
     {"CheckStep2", "ButtonAcceptObject2", "SetUmeter2", flagstep2, 1},
 };
 
-void Dim(const char *control, int dimmed)
+void Dim(ControlName control, int dimmed)
 {
     SetCtrlAttribute(pPopup, control, ATTR_DIMMED, dimmed);
 }
@@ -76,8 +76,9 @@ void OpenWizard()
 
 void CloseWizard()
 {
-    for (const char *control : {"CheckStep1", "CheckStep2", "ButtonAcceptObject1",
-                                "ButtonAcceptObject2", "ButtonDoFit", "ButtonSaveCalValues"})
+    for (ControlName control :
+         ControlNames{"CheckStep1", "CheckStep2", "ButtonAcceptObject1", "ButtonAcceptObject2",
+                      "ButtonDoFit", "ButtonSaveCalValues"})
         Dim(control, 1);
     SetCtrlVal(pPopup, "CheckStep1", 0);
     SetCtrlVal(pPopup, "CheckStep2", 0);

@@ -27,7 +27,7 @@ bool LoopRuns()
 
 void DimLoopLockedControls(int dimmed)
 {
-    for (const char *control : {"BTNRun", "BTNVideo", "BTNGet"})
+    for (ControlName control : ControlNames{"BTNRun", "BTNVideo", "BTNGet"})
         SetCtrlAttribute(pHandle, control, ATTR_DIMMED, dimmed);
 }
 

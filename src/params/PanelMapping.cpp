@@ -19,9 +19,9 @@ void SetParameterViewRedraw(ParameterViewRedraw redraw)
     redrawParameterView = redraw;
 }
 
-static const char *Para11Control()
+static ControlName Para11Control()
 {
-    return ccdtype == SENSOR_WITH_PARA11B ? "SetPara11B" : "SetPara11";
+    return ccdtype == SENSOR_WITH_PARA11B ? ControlName("SetPara11B") : ControlName("SetPara11");
 }
 
 // The restricted window starts pix1 pixels in: the samples sit pix1 / 5 places later.

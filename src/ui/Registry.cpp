@@ -199,26 +199,26 @@ int DispatchDepth()
 
 namespace dazov {
 
-void RegisterCtrlCallback(const char *name, CtrlCallback callback)
+void RegisterCtrlCallback(CtrlCallbackName name, CtrlCallback callback)
 {
-    if (!name)
+    if (!name.c_str())
         return;
     auto &map = uiimpl::S().ctrlCallbacks;
     if (callback)
-        map.insert_or_assign(std::string(name), callback);
+        map.insert_or_assign(std::string(name.c_str()), callback);
     else
-        map.erase(std::string(name));
+        map.erase(std::string(name.c_str()));
 }
 
-void RegisterPanelCallback(const char *name, PanelCallback callback)
+void RegisterPanelCallback(PanelCallbackName name, PanelCallback callback)
 {
-    if (!name)
+    if (!name.c_str())
         return;
     auto &map = uiimpl::S().panelCallbacks;
     if (callback)
-        map.insert_or_assign(std::string(name), callback);
+        map.insert_or_assign(std::string(name.c_str()), callback);
     else
-        map.erase(std::string(name));
+        map.erase(std::string(name.c_str()));
 }
 
 } // namespace dazov

@@ -5,7 +5,11 @@
 // names, and every control's callback CC_<name> is bound by name when the panel loads.
 // Nothing here exposes Qt, so the logic does not depend on it.
 
+#include "ui/PanelFileNames.h" // written by the build from VANTRELDazov21.uir
+
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace dazov {
 
@@ -62,14 +66,98 @@ constexpr int VAL_DK_GREEN = 0x008000;
 constexpr int VAL_GRAY = 0x808080;
 constexpr int VAL_BLUE_HEADER = 0x0080FF;
 
+namespace panelnames {
+
+// Whether name is one of names once prefix is taken off its front.
+template <std::size_t N>
+constexpr bool IsListed(const char *const (&names)[N], const char *name, const char *prefix = "")
+{
+    for (; *prefix; ++prefix, ++name) {
+        if (*name != *prefix)
+            return false;
+    }
+    for (const char *listed : names) {
+        std::size_t i = 0;
+        while (listed[i] && listed[i] == name[i])
+            ++i;
+        if (listed[i] == name[i])
+            return true;
+    }
+    return false;
+}
+
+// What a checked name must be. NotInThePanelFile is never defined and is called only while a
+// name is checked as the code compiles: a name the panel file does not have stops the
+// compilation there, and the message names the kind of name it should have been.
+struct OfControl
+{
+    static constexpr bool Lists(const char *name) { return IsListed(panelfile::controls, name); }
+    static void NotInThePanelFile();
+};
+struct OfControlCallback
+{
+    static constexpr bool Lists(const char *name)
+    {
+        return IsListed(panelfile::controls, name, "CC_");
+    }
+    static void NotInThePanelFile();
+};
+struct OfPanelCallback
+{
+    static constexpr bool Lists(const char *name)
+    {
+        return IsListed(panelfile::panels, name, "CC_");
+    }
+    static void NotInThePanelFile();
+};
+
+} // namespace panelnames
+
+// A name the panel file must have. Written as a literal it is checked as the code compiles,
+// so a misspelt control or callback does not build instead of doing nothing at run time.
+template <class Kind> class PanelFileName
+{
+public:
+    consteval PanelFileName(const char *name)
+        : name_(name)
+    {
+        if (!Kind::Lists(name))
+            Kind::NotInThePanelFile();
+    }
+    // A name known only at run time, or one of a panel from another file: not checked.
+    static constexpr PanelFileName Unchecked(const char *name)
+    {
+        PanelFileName unchecked;
+        unchecked.name_ = name;
+        return unchecked;
+    }
+    constexpr const char *c_str() const { return name_; }
+
+private:
+    constexpr PanelFileName() = default;
+    const char *name_ = nullptr;
+};
+
+// A control's object name ("BTNRun").
+using ControlName = PanelFileName<panelnames::OfControl>;
+// For a loop over a few controls: for (ControlName c : ControlNames{"BTNRun", "BTNStop"}).
+using ControlNames = std::initializer_list<ControlName>;
+// A control's callback: "CC_" and the control's name.
+using CtrlCallbackName = PanelFileName<panelnames::OfControlCallback>;
+// A panel's callback: "CC_" and the name of the panel's top-level widget.
+using PanelCallbackName = PanelFileName<panelnames::OfPanelCallback>;
+
 // A control: by object name, or by the identifier that NewCtrl returned or that a
 // callback received.
 struct Ctrl
 {
-    Ctrl(const char *name)
-        : name(name)
+    consteval Ctrl(const char *name)
+        : name(ControlName(name).c_str())
     {}
-    Ctrl(int id)
+    constexpr Ctrl(ControlName name)
+        : name(name.c_str())
+    {}
+    constexpr Ctrl(int id)
         : id(id)
     {}
     const char *name = nullptr;
@@ -82,8 +170,8 @@ using PanelCallback = int (*)(int panel, int event, void *callbackData, int even
                               int eventData2);
 
 // Callbacks are looked up by name ("CC_BTNRun", "CC_PANEL") when a panel loads.
-void RegisterCtrlCallback(const char *name, CtrlCallback callback);
-void RegisterPanelCallback(const char *name, PanelCallback callback);
+void RegisterCtrlCallback(CtrlCallbackName name, CtrlCallback callback);
+void RegisterPanelCallback(PanelCallbackName name, PanelCallback callback);
 
 // Creates the application object. 0 on success, negative when no display is available.
 int InitUserInterface(int &argc, char **argv);

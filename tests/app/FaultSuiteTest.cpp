@@ -180,7 +180,7 @@ bool IsMeasurement(const Words &m)
            m[10] == m[1] - m[0] && m[6] == SENSOR_SET[W_TTOL];
 }
 
-double Shown(int panel, const char *name)
+double Shown(int panel, ControlName name)
 {
     double value = -1;
     GetCtrlVal(panel, name, &value);
@@ -229,7 +229,7 @@ protected:
     }
 
     // Runs a loop from its button and stops it after some run requests or some time.
-    void runLoop(int panel, const char *button, int runs)
+    void runLoop(int panel, ControlName button, int runs)
     {
         const double start = Timer();
         QTimer poll;
@@ -831,7 +831,10 @@ protected:
             }
         });
         tick.start(10);
-        click(pHandle, c.loop == Loop::Run ? "BTNRun" : "BTNVideo");
+        if (c.loop == Loop::Run)
+            click(pHandle, "BTNRun");
+        else
+            click(pHandle, "BTNVideo");
         tick.stop();
         // A command that ends the loop, or runs as it ends, is over when the loop is.
         if (p.pressed && !over) {

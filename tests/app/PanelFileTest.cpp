@@ -89,7 +89,7 @@ unsigned KindOf(QWidget *w)
 
 struct Control
 {
-    const char *name;
+    ControlName name;
     bool onPopup;
     unsigned kinds; // any of these fits
 };
@@ -205,8 +205,8 @@ TEST_F(PanelFileTest, EveryNameQuotedInTheLogicIsAControlOrItsCallback)
 {
     std::set<std::string> known = notControls;
     for (const Control &c : controls) {
-        known.insert(c.name);
-        known.insert(std::string("CC_") + c.name);
+        known.insert(c.name.c_str());
+        known.insert(std::string("CC_") + c.name.c_str());
     }
     known.insert("CC_PANEL");
     known.insert("CC_POPUP");
@@ -225,8 +225,9 @@ TEST_F(PanelFileTest, PanelsStartInTheStatesTheLogicReliesOn)
     EXPECT_TRUE(qobject_cast<QRadioButton *>(ControlWidget(pHandle, "RBTRam"))->isChecked());
     EXPECT_FALSE(qobject_cast<QRadioButton *>(ControlWidget(pHandle, "RBTEeprom"))->isChecked());
     EXPECT_FALSE(qobject_cast<QRadioButton *>(ControlWidget(pHandle, "RBTFile"))->isChecked());
-    for (const char *wizard : {"CheckStep1", "CheckStep2", "ButtonAcceptObject1",
-                               "ButtonAcceptObject2", "ButtonDoFit", "ButtonSaveCalValues"})
+    for (ControlName wizard :
+         ControlNames{"CheckStep1", "CheckStep2", "ButtonAcceptObject1", "ButtonAcceptObject2",
+                      "ButtonDoFit", "ButtonSaveCalValues"})
         EXPECT_FALSE(ControlWidget(pPopup, wizard)->isEnabled()) << wizard;
     EXPECT_FALSE(qobject_cast<QCheckBox *>(ControlWidget(pPopup, "CheckStep1"))->isChecked());
     EXPECT_FALSE(qobject_cast<QCheckBox *>(ControlWidget(pPopup, "CheckStep2"))->isChecked());

@@ -35,12 +35,12 @@ std::string TextBoxLine(int line)
     return text;
 }
 
-bool Visible(int panel, const char *control)
+bool Visible(int panel, ControlName control)
 {
     return !ControlWidget(panel, control)->isHidden();
 }
 
-bool Dimmed(int panel, const char *control)
+bool Dimmed(int panel, ControlName control)
 {
     return !ControlWidget(panel, control)->isEnabled();
 }
@@ -101,7 +101,8 @@ TEST_F(SensorSetupTest, EverySensorTypeGetsItsDescriptionControlsAndLimits)
         // Identify once more from a known state, so that what stays unchanged shows.
         ReplaceTextBoxLine(pPopup, "TEXTBOXSensorInfo", 0, "before 0");
         ReplaceTextBoxLine(pPopup, "TEXTBOXSensorInfo", 1, "before 1");
-        for (const char *control : {"SetPara11", "NEDITPixBeg", "NEDITPixEnd", "SetPara11B"})
+        for (ControlName control :
+             ControlNames{"SetPara11", "NEDITPixBeg", "NEDITPixEnd", "SetPara11B"})
             SetCtrlAttribute(pPopup, control, ATTR_VISIBLE, 0);
         SetAxisScalingMode(pHandle, "StripChart", VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);
         pixB = c.pixBBefore;
@@ -162,8 +163,8 @@ TEST_F(SensorSetupTest, BoardTypesDimTheAnalogOutput)
     SimulatedSensor withAnalogOutput({"--board", "100"});
     sensor = std::make_unique<SimulatedSensor>(std::vector<std::string>{"--board", "400"});
     StartProgramOnPorts({sensor->device(), withAnalogOutput.device()});
-    const char *const analog[] = {"SetAnaMode", "AnaAuxControl", "ShowAnaMax", "ShowAnaMin"};
-    for (const char *control : analog)
+    const ControlName analog[] = {"SetAnaMode", "AnaAuxControl", "ShowAnaMax", "ShowAnaMin"};
+    for (ControlName control : analog)
         EXPECT_TRUE(Dimmed(pHandle, control)) << control;
     EXPECT_TRUE(Dimmed(pPopup, "SetPara11"));
     EXPECT_TRUE(Dimmed(pHandle, "SetRs232Mode"));
@@ -172,7 +173,7 @@ TEST_F(SensorSetupTest, BoardTypesDimTheAnalogOutput)
     CloseCom(com);
     com = 2;
     InitRS232(com);
-    for (const char *control : analog)
+    for (ControlName control : analog)
         EXPECT_FALSE(Dimmed(pHandle, control)) << control;
     EXPECT_FALSE(Dimmed(pPopup, "SetPara11"));
     EXPECT_TRUE(Dimmed(pHandle, "SetRs232Mode"));
@@ -182,7 +183,8 @@ TEST_F(SensorSetupTest, PopupInputsShowAndHideWithTheirOwnLabels)
 {
     const struct
     {
-        const char *input, *label;
+        ControlName input;
+        const char *label;
     } inputs[] = {
         {"SetPara11", "Parameter 11"},         {"SetPara11B", "Parameter 11 (768 pixel)"},
         {"SetSlope", "Calibration slope"},     {"SetIntersect", "Calibration intercept"},

@@ -34,7 +34,7 @@ void CalibTest::TearDown()
     zarray[0] = zarray[1] = 0.0;
 }
 
-bool CalibTest::insideLoopOf(int panel, const char *button, const std::function<void()> &body)
+bool CalibTest::insideLoopOf(int panel, ControlName button, const std::function<void()> &body)
 {
     bool ran = false;
     QTimer timer;
@@ -61,7 +61,7 @@ bool CalibTest::insideRunLoop(const std::function<void()> &body)
     return insideLoopOf(pHandle, "BTNRun", body);
 }
 
-bool CalibTest::stagesInsideLoopOf(int panel, const char *button, const std::vector<Stage> &stages,
+bool CalibTest::stagesInsideLoopOf(int panel, ControlName button, const std::vector<Stage> &stages,
                                    double timeLimit)
 {
     size_t next = 0;
@@ -110,12 +110,12 @@ bool CalibTest::stagesInsideVideoLoop(const std::vector<Stage> &stages, double t
     return stagesInsideLoopOf(pHandle, "BTNVideo", stages, timeLimit);
 }
 
-void CalibTest::clickMain(const char *name)
+void CalibTest::clickMain(ControlName name)
 {
     click(pHandle, name);
 }
 
-void CalibTest::clickPopup(const char *name)
+void CalibTest::clickPopup(ControlName name)
 {
     click(pPopup, name);
 }
@@ -132,7 +132,7 @@ void CalibTest::showPage2()
     ASSERT_TRUE(pageShown());
 }
 
-void CalibTest::clickBox(const char *name)
+void CalibTest::clickBox(ControlName name)
 {
     auto *box = qobject_cast<QCheckBox *>(widget(pPopup, name));
     ASSERT_NE(box, nullptr) << name;
@@ -145,12 +145,19 @@ void CalibTest::clickBox(const char *name)
 
 void CalibTest::capture(int object, uint16_t pixels, uint16_t size)
 {
-    const std::string n = std::to_string(object);
-    if (value(pPopup, ("CheckStep" + n).c_str()) == 0)
-        clickBox(("CheckStep" + n).c_str());
+    const struct
+    {
+        ControlName box, size, accept;
+    } objects[] = {
+        {"CheckStep1", "SetUmeter1", "ButtonAcceptObject1"},
+        {"CheckStep2", "SetUmeter2", "ButtonAcceptObject2"},
+    };
+    const auto &o = objects[object - 1];
+    if (value(pPopup, o.box) == 0)
+        clickBox(o.box);
     showMeasured(pixels);
-    SetCtrlVal(pPopup, ("SetUmeter" + n).c_str(), unsigned(size));
-    click(pPopup, ("ButtonAcceptObject" + n).c_str());
+    SetCtrlVal(pPopup, o.size, unsigned(size));
+    click(pPopup, o.accept);
 }
 
 void CalibTest::showMeasured(uint16_t pixels)
@@ -167,7 +174,7 @@ uint16_t CalibTest::measured()
     return ShownMeasurement() ? ShownMeasurement()->Mvalue : 0;
 }
 
-void CalibTest::typeInto(int panel, const char *name, const char *text)
+void CalibTest::typeInto(int panel, ControlName name, const char *text)
 {
     auto *box = qobject_cast<QAbstractSpinBox *>(widget(panel, name));
     ASSERT_NE(box, nullptr) << name;
@@ -180,8 +187,9 @@ void CalibTest::typeInto(int panel, const char *name, const char *text)
 std::string CalibTest::wizardEnabled()
 {
     std::string states;
-    for (const char *name : {"CheckStep1", "CheckStep2", "ButtonAcceptObject1",
-                             "ButtonAcceptObject2", "ButtonDoFit", "ButtonSaveCalValues"})
+    for (ControlName name :
+         ControlNames{"CheckStep1", "CheckStep2", "ButtonAcceptObject1", "ButtonAcceptObject2",
+                      "ButtonDoFit", "ButtonSaveCalValues"})
         states += widget(pPopup, name)->isEnabled() ? 'E' : '-';
     return states;
 }
@@ -189,7 +197,7 @@ std::string CalibTest::wizardEnabled()
 std::string CalibTest::wizardTicks()
 {
     std::string ticks;
-    for (const char *name : {"CheckStep1", "CheckStep2"})
+    for (ControlName name : ControlNames{"CheckStep1", "CheckStep2"})
         ticks += value(pPopup, name) ? 'x' : '-';
     return ticks;
 }
@@ -204,14 +212,14 @@ bool CalibTest::pageShown()
     return PanelWidget(pPopup)->isVisible();
 }
 
-int CalibTest::value(int panel, const char *name)
+int CalibTest::value(int panel, ControlName name)
 {
     int v = -1;
     EXPECT_GE(GetCtrlVal(panel, name, &v), 0) << name;
     return v;
 }
 
-double CalibTest::number(int panel, const char *name)
+double CalibTest::number(int panel, ControlName name)
 {
     double v = -1;
     EXPECT_GE(GetCtrlVal(panel, name, &v), 0) << name;

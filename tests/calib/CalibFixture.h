@@ -22,8 +22,8 @@ protected:
 
 public:
     // Clicks as an operator does, for tables of commands.
-    static void clickMain(const char *name);
-    static void clickPopup(const char *name);
+    static void clickMain(dazov::ControlName name);
+    static void clickPopup(dazov::ControlName name);
     static void captureObject(int object, uint16_t pixels, uint16_t size);
 
     struct Stage
@@ -43,14 +43,14 @@ protected:
 
     void showPage2();
     // The user's click on a check box's indicator.
-    static void clickBox(const char *name);
+    static void clickBox(dazov::ControlName name);
     // Ticks the object's box, lets the sensor measure `pixels`, types its size and accepts.
     static void capture(int object, uint16_t pixels, uint16_t size);
     // Shows a measurement of this many pixels as a loop would; the wizard captures it.
     static void showMeasured(uint16_t pixels);
     // The value in pixels the panels show last.
     static uint16_t measured();
-    static void typeInto(int panel, const char *name, const char *text);
+    static void typeInto(int panel, dazov::ControlName name, const char *text);
 
     // CheckStep1, CheckStep2, ButtonAcceptObject1, ButtonAcceptObject2, ButtonDoFit,
     // ButtonSaveCalValues: 'E' enabled, '-' dimmed.
@@ -59,14 +59,14 @@ protected:
     static std::string wizardTicks();
     static std::string stepFlags();
     static bool pageShown();
-    static int value(int panel, const char *name);
-    static double number(int panel, const char *name);
+    static int value(int panel, dazov::ControlName name);
+    static double number(int panel, dazov::ControlName name);
 
     int framesSent() const;
     int count(int order) const;
 
 private:
-    bool insideLoopOf(int panel, const char *button, const std::function<void()> &body);
-    bool stagesInsideLoopOf(int panel, const char *button, const std::vector<Stage> &stages,
-                            double timeLimit);
+    bool insideLoopOf(int panel, dazov::ControlName button, const std::function<void()> &body);
+    bool stagesInsideLoopOf(int panel, dazov::ControlName button,
+                            const std::vector<Stage> &stages, double timeLimit);
 };

@@ -184,7 +184,7 @@ TEST_F(OverlapTest, OnlyMeasurementsReachTheStripChart)
     });
     int runs = 0;
     const auto always = [] { return true; };
-    const auto pressed = [&](const char *name, bool popup) {
+    const auto pressed = [&](ControlName name, bool popup) {
         return Stage{always, [&runs, this, name, popup] {
                          runs = count(ORD_RUN);
                          popup ? clickPopup(name) : clickMain(name);

@@ -93,7 +93,7 @@ TEST_F(TeachTest, TeachAndResetSendThePacketAsTheLastExchangeLeftIt)
     StartProgram();
     const struct
     {
-        const char *button;
+        ControlName button;
         int order;
     } commands[] = {{"ButtonTeach", ORD_TEACH}, {"ButtonReset", ORD_VIDEO256}};
     for (const auto &c : commands) {

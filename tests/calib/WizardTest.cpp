@@ -53,9 +53,9 @@ void WizardTest::performNow(const char *action)
     else if (action == plugIn)
         ASSERT_GE(OpenSensorPort(com), 0);
     else if (std::strncmp(action, "CheckStep", 9) == 0)
-        clickBox(action);
+        clickBox(ControlName::Unchecked(action)); // the table's rows also hold steps
     else
-        click(pPopup, action);
+        click(pPopup, ControlName::Unchecked(action));
 }
 
 void WizardTest::checkRow(const WizardRow &row, std::size_t index)
@@ -285,7 +285,7 @@ TEST_F(WizardTest, PixelWindowInputsOnlyNarrowTheWindow)
     SetGraphCursor(pHandle, "LineGraph", 3, 1000, 0.75);
     const struct
     {
-        const char *input;
+        ControlName input;
         const char *typed;
         int begin, end;
         std::pair<double, double> cursor2, cursor3;

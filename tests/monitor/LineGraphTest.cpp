@@ -51,7 +51,7 @@ protected:
         return spans;
     }
 
-    static void TypeInto(const char *control, const char *text)
+    static void TypeInto(ControlName control, const char *text)
     {
         auto *box = qobject_cast<QAbstractSpinBox *>(ControlWidget(pHandle, control));
         ASSERT_NE(box, nullptr);
@@ -212,7 +212,7 @@ TEST_F(LineGraphTest, EdgeEditsClampToThePixelRange)
 {
     const struct
     {
-        const char *control;
+        ControlName control;
         const char *typed;
         int shown;
         uint16_t *variable;

@@ -37,9 +37,9 @@ constexpr double STEPS_TIME_LIMIT = 5.0;
 class RunLoopTest : public ProgramTest
 {
 protected:
-    static bool Dimmed(const char *control) { return !widget(pHandle, control)->isEnabled(); }
+    static bool Dimmed(ControlName control) { return !widget(pHandle, control)->isEnabled(); }
 
-    static int Shown(const char *indicator)
+    static int Shown(ControlName indicator)
     {
         int value = -1;
         GetCtrlVal(pHandle, indicator, &value);

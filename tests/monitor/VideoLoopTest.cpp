@@ -185,8 +185,8 @@ protected:
         return qobject_cast<GraphControl *>(widget(pHandle, "VideoGraph"));
     }
 
-    static bool Shown(const char *control) { return !widget(pHandle, control)->isHidden(); }
-    static bool Dimmed(const char *control) { return !widget(pHandle, control)->isEnabled(); }
+    static bool Shown(ControlName control) { return !widget(pHandle, control)->isHidden(); }
+    static bool Dimmed(ControlName control) { return !widget(pHandle, control)->isEnabled(); }
     static bool AnyLocked() { return Dimmed("BTNRun") || Dimmed("BTNVideo") || Dimmed("BTNGet"); }
 
     // The points of the video graph's curve in this colour: the samples red, the threshold
@@ -221,14 +221,14 @@ protected:
         return y;
     }
 
-    static int Indicator(const char *control)
+    static int Indicator(ControlName control)
     {
         int value = -1;
         GetCtrlVal(pHandle, control, &value);
         return value;
     }
 
-    static void TypeInto(const char *control, const char *text)
+    static void TypeInto(ControlName control, const char *text)
     {
         auto *box = qobject_cast<QAbstractSpinBox *>(widget(pHandle, control));
         ASSERT_NE(box, nullptr);

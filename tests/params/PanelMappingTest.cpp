@@ -28,7 +28,7 @@ protected:
         InitVars();
     }
 
-    static double Shown(int panel, const char *control)
+    static double Shown(int panel, ControlName control)
     {
         double value = -1;
         GetCtrlVal(panel, control, &value);
@@ -78,7 +78,7 @@ TEST_F(PanelMappingTest, LimitsReplaceOutOfRangeValues)
         SetPanelValues();
         EXPECT_EQ(*c.variable, c.expected) << c.name;
         if (c.control)
-            EXPECT_EQ(Shown(pHandle, c.control), c.expected) << c.name;
+            EXPECT_EQ(Shown(pHandle, ControlName::Unchecked(c.control)), c.expected) << c.name;
     }
 }
 

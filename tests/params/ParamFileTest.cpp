@@ -106,7 +106,7 @@ protected:
         click(pHandle, "BTNSend");
     }
 
-    static int Value(const char *control)
+    static int Value(ControlName control)
     {
         int value = -1;
         GetCtrlVal(pHandle, control, &value);
@@ -260,7 +260,7 @@ TEST_F(ParamFileTest, ALoadThatWorksShowsNoEarlierFailure)
     const struct
     {
         const char *failure;
-        const char *button;
+        ControlName button;
         const char *name;
     } failures[] = {
         {"Parameter file could not be read!", "BTNGet", "missing.dat"},

@@ -15,7 +15,7 @@ using namespace dazov;
 
 namespace {
 
-int Value(int panel, const char *control)
+int Value(int panel, ControlName control)
 {
     int value = -1;
     GetCtrlVal(panel, control, &value);
@@ -48,7 +48,7 @@ TEST_F(TransferTest, SentSetComesBackFromItsTargetOnly)
     StartProgram();
     const struct
     {
-        const char *radio;
+        ControlName radio;
         int sendOrder;
         int power;
     } cases[] = {{"RBTEeprom", ORD_SEND_EEPROM, 777}, {"RBTRam", ORD_SEND_RAM, 333}};
@@ -93,7 +93,7 @@ TEST_F(TransferTest, RadioButtonsFormOneGroupFallingBackToRam)
     StartProgramOnPorts({"/dev/vantrel-no-such-port"});
     const struct
     {
-        const char *clicked;
+        ControlName clicked;
         int target;
         int ram, eeprom, file;
     } steps[] = {

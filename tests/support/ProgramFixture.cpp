@@ -87,12 +87,12 @@ bool ProgramTest::pumpUntil(const std::function<bool()> &done, double timeout)
     return testsupport::PumpEventsUntil(done, timeout);
 }
 
-QWidget *ProgramTest::widget(int panel, const char *name)
+QWidget *ProgramTest::widget(int panel, ControlName name)
 {
     return ControlWidget(panel, name);
 }
 
-void ProgramTest::click(int panel, const char *name)
+void ProgramTest::click(int panel, ControlName name)
 {
     auto *button = qobject_cast<QAbstractButton *>(widget(panel, name));
     ASSERT_NE(button, nullptr) << name;

@@ -1,14 +1,24 @@
 #pragma once
 
 #include "SimulatedSensor.h"
+#include "ui/UserInterface.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 class QWidget;
+
+namespace dazov {
+// Test messages name a control as the code writes it.
+template <class Kind> std::ostream &operator<<(std::ostream &out, PanelFileName<Kind> name)
+{
+    return out << name.c_str();
+}
+} // namespace dazov
 
 // Runs the program's start-up in this process against a simulated sensor on port 1, with
 // the real panels on the offscreen platform. Every status-line text is recorded.
@@ -31,8 +41,8 @@ protected:
     static void pumpFor(double seconds);
     static bool pumpUntil(const std::function<bool()> &done, double timeout = 5.0);
 
-    static QWidget *widget(int panel, const char *name);
-    static void click(int panel, const char *name);
+    static QWidget *widget(int panel, dazov::ControlName name);
+    static void click(int panel, dazov::ControlName name);
 
     std::unique_ptr<SimulatedSensor> sensor;
 

@@ -26,7 +26,7 @@ protected:
         PanelsTest::SetUp();
         Show(main);
     }
-    std::vector<int> Of(const char *name) { return EventsOf(main, Id(name)); }
+    std::vector<int> Of(FixtureControl name) { return EventsOf(main, Id(name)); }
 
     const std::vector<int> changedCommit{EVENT_VAL_CHANGED, EVENT_COMMIT};
 };
@@ -68,7 +68,7 @@ TEST_F(Events, ExtraShortcutPressesTheButton)
     EXPECT_EQ(Of("BTNCmd"), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
 
     Log().clear();
-    SetCtrlAttribute(main, "BTNCmd", ATTR_DIMMED, 1);
+    SetCtrlAttribute(main, "BTNCmd"_fixture, ATTR_DIMMED, 1);
     QTest::keyClick(PanelWidget(main), Qt::Key_Escape);
     PumpUntil([] { return false; }, 150);
     EXPECT_TRUE(Of("BTNCmd").empty());
@@ -80,13 +80,13 @@ TEST_F(Events, ToggleButtonGivesLeftClickValueChangedCommit)
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(Of("TOGGLE"), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
     int v = 0;
-    EXPECT_EQ(GetCtrlVal(main, "TOGGLE", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "TOGGLE"_fixture, &v), 0);
     EXPECT_EQ(v, 1);
 }
 
 TEST_F(Events, CheckBoxAndRadioGiveValueChangedThenCommit)
 {
-    for (const char *name : {"CHECK", "RADIO"}) {
+    for (FixtureControl name : {"CHECK"_fixture, "RADIO"_fixture}) {
         Log().clear();
         auto *button = Widget<QAbstractButton>(name);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
@@ -104,7 +104,7 @@ TEST_F(Events, SpinBoxArrowStepGivesValueChangedThenCommit)
     QTest::keyClick(spin, Qt::Key_Up);
     EXPECT_EQ(Of("NUM"), changedCommit);
     int v = 0;
-    EXPECT_EQ(GetCtrlVal(main, "NUM", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "NUM"_fixture, &v), 0);
     EXPECT_EQ(v, 6);
 }
 
@@ -118,7 +118,7 @@ TEST_F(Events, SpinBoxTypingReportsOnlyOnEnter)
     QTest::keyClick(spin, Qt::Key_Return);
     EXPECT_EQ(Of("DNUM"), changedCommit);
     double v = 0;
-    EXPECT_EQ(GetCtrlVal(main, "DNUM", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "DNUM"_fixture, &v), 0);
     EXPECT_DOUBLE_EQ(v, 12.25);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Events, RingUserSelectionGivesValueChangedThenCommit)
     QTest::keyClick(ring, Qt::Key_Down);
     EXPECT_EQ(Of("RING"), changedCommit);
     int v = 0;
-    EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "RING"_fixture, &v), 0);
     EXPECT_EQ(v, 11); // index 1 + valueBase 10
 }
 
@@ -166,36 +166,36 @@ TEST_F(Events, RingTakesTheWheelOnlyWithTheFocus)
     Widget<QPushButton>("BTNCmd")->setFocus();
     turnWheelDown();
     EXPECT_TRUE(Of("RING").empty());
-    EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "RING"_fixture, &v), 0);
     EXPECT_EQ(v, 10);
     EXPECT_FALSE(ring->hasFocus());
 
     ring->setFocus();
     turnWheelDown();
     EXPECT_EQ(Of("RING"), changedCommit);
-    EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "RING"_fixture, &v), 0);
     EXPECT_EQ(v, 11);
 }
 
 TEST_F(Events, SetCtrlValRaisesNothing)
 {
-    EXPECT_EQ(SetCtrlVal(main, "NUM", 17), 0);
-    EXPECT_EQ(SetCtrlVal(main, "DNUM", 3.5), 0);
-    EXPECT_EQ(SetCtrlVal(main, "RING", 12), 0);
-    EXPECT_EQ(SetCtrlVal(main, "CHECK", 1), 0);
-    EXPECT_EQ(SetCtrlVal(main, "RADIO", 1), 0);
-    EXPECT_EQ(SetCtrlVal(main, "TOGGLE", 1), 0);
-    EXPECT_EQ(SetCtrlVal(main, "TEXTInd", "text"), 0);
-    EXPECT_EQ(SetCtrlVal(main, "NUM", "18"), 0);
-    EXPECT_EQ(ClearListCtrl(main, "RING"), 0);
-    EXPECT_EQ(InsertListItem(main, "RING", -1, "a", 4), 0);
+    EXPECT_EQ(SetCtrlVal(main, "NUM"_fixture, 17), 0);
+    EXPECT_EQ(SetCtrlVal(main, "DNUM"_fixture, 3.5), 0);
+    EXPECT_EQ(SetCtrlVal(main, "RING"_fixture, 12), 0);
+    EXPECT_EQ(SetCtrlVal(main, "CHECK"_fixture, 1), 0);
+    EXPECT_EQ(SetCtrlVal(main, "RADIO"_fixture, 1), 0);
+    EXPECT_EQ(SetCtrlVal(main, "TOGGLE"_fixture, 1), 0);
+    EXPECT_EQ(SetCtrlVal(main, "TEXTInd"_fixture, "text"), 0);
+    EXPECT_EQ(SetCtrlVal(main, "NUM"_fixture, "18"), 0);
+    EXPECT_EQ(ClearListCtrl(main, "RING"_fixture), 0);
+    EXPECT_EQ(InsertListItem(main, "RING"_fixture, -1, "a", 4), 0);
     PumpUntil([] { return false; }, 30);
     EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Events, DimmedControlIgnoresTheUser)
 {
-    EXPECT_EQ(SetCtrlAttribute(main, "BTNCmd", ATTR_DIMMED, 1), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "BTNCmd"_fixture, ATTR_DIMMED, 1), 0);
     QTest::mouseClick(Widget<QPushButton>("BTNCmd"), Qt::LeftButton);
     EXPECT_TRUE(Of("BTNCmd").empty());
     EXPECT_TRUE(Widget<QPushButton>("BTNCmd")->isVisible());
@@ -220,7 +220,8 @@ TEST_F(Events, CallbackMayDiscardItsOwnPanel)
         if (e.panel == extra)
             DiscardPanel(extra);
     };
-    QTest::mouseClick(qobject_cast<QPushButton *>(ControlWidget(extra, "BTNPop")), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(ControlWidget(extra, "BTNPop"_fixture)),
+                      Qt::LeftButton);
     EXPECT_EQ(EventsOf(extra, id), (std::vector<int>{EVENT_LEFT_CLICK})); // no commit after it
     EXPECT_EQ(PanelWidget(extra), nullptr);
     PumpUntil([] { return false; }, 20);

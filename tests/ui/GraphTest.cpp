@@ -24,9 +24,9 @@ TEST_F(Graph, PlotsAndRectanglesAreCountedAndDeleted)
     const double x[4] = {0, 1, 2, 3};
     const double y[4] = {0.5, 0.25, 1, 0};
     const uint16_t yu[4] = {10, 20, 30, 40};
-    const int curve = PlotXY(main, "GRAPH", x, y, 4, VAL_RED);
-    const int curveU = PlotXY(main, "GRAPH", x, yu, 4, VAL_GREEN);
-    const int rect = PlotRectangle(main, "GRAPH", 5, 0.25, 2, 1.0, VAL_RED, VAL_DK_GREEN);
+    const int curve = PlotXY(main, "GRAPH"_fixture, x, y, 4, VAL_RED);
+    const int curveU = PlotXY(main, "GRAPH"_fixture, x, yu, 4, VAL_GREEN);
+    const int rect = PlotRectangle(main, "GRAPH"_fixture, 5, 0.25, 2, 1.0, VAL_RED, VAL_DK_GREEN);
     EXPECT_GT(curve, 0);
     EXPECT_GT(curveU, 0);
     EXPECT_GT(rect, 0);
@@ -44,62 +44,62 @@ TEST_F(Graph, PlotsAndRectanglesAreCountedAndDeleted)
     EXPECT_EQ(points[3], QPointF(3, 40));
     EXPECT_EQ(g()->plotColor(curve), QColor(Qt::red));
 
-    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", curve, VAL_DELAYED_DRAW), 0);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH"_fixture, curve, VAL_DELAYED_DRAW), 0);
     EXPECT_EQ(g()->plotCount(), 2);
-    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", curve, VAL_DELAYED_DRAW), UIE_BAD_VALUE);
-    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH"_fixture, curve, VAL_DELAYED_DRAW), UIE_BAD_VALUE);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH"_fixture, -1, VAL_IMMEDIATE_DRAW), 0);
     EXPECT_EQ(g()->plotCount(), 0);
     EXPECT_EQ(g()->rectangles().size(), 0);
-    EXPECT_EQ(PlotXY(main, "NUM", x, y, 4, VAL_RED), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(PlotXY(main, "NUM"_fixture, x, y, 4, VAL_RED), UIE_NOT_SUPPORTED);
 }
 
 TEST_F(Graph, DeletingAllPlotsKeepsTheCursors)
 {
-    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 1, 100, 1.0), 0);
-    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 2, 20, 0.75), 0);
-    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 3, 900, 0.75), 0);
-    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 4, 1, 1), UIE_BAD_VALUE);
-    EXPECT_EQ(SetGraphCursor(main, "GRAPH", 0, 1, 1), UIE_BAD_VALUE);
-    PlotRectangle(main, "GRAPH", 0, 0, 10, 0.35, VAL_GREEN, VAL_GREEN);
-    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH"_fixture, 1, 100, 1.0), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH"_fixture, 2, 20, 0.75), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH"_fixture, 3, 900, 0.75), 0);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH"_fixture, 4, 1, 1), UIE_BAD_VALUE);
+    EXPECT_EQ(SetGraphCursor(main, "GRAPH"_fixture, 0, 1, 1), UIE_BAD_VALUE);
+    PlotRectangle(main, "GRAPH"_fixture, 0, 0, 10, 0.35, VAL_GREEN, VAL_GREEN);
+    EXPECT_EQ(DeleteGraphPlot(main, "GRAPH"_fixture, -1, VAL_DELAYED_DRAW), 0);
     EXPECT_EQ(g()->cursorCount(), 3);
     double x = 0, y = 0;
-    EXPECT_EQ(GetGraphCursor(main, "GRAPH", 2, &x, &y), 0);
+    EXPECT_EQ(GetGraphCursor(main, "GRAPH"_fixture, 2, &x, &y), 0);
     EXPECT_EQ(x, 20);
     EXPECT_EQ(y, 0.75);
-    EXPECT_EQ(GetGraphCursor(main, "GRAPH", 3, &x, &y), 0);
+    EXPECT_EQ(GetGraphCursor(main, "GRAPH"_fixture, 3, &x, &y), 0);
     EXPECT_EQ(x, 900);
 }
 
 TEST_F(Graph, ManualAxisRangeAndInvalidRangeRefused)
 {
-    EXPECT_EQ(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 0, 1024), 0);
-    EXPECT_EQ(SetAxisScalingMode(main, "GRAPH", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1), 0);
+    EXPECT_EQ(SetAxisScalingMode(main, "GRAPH"_fixture, VAL_XAXIS, VAL_MANUAL, 0, 1024), 0);
+    EXPECT_EQ(SetAxisScalingMode(main, "GRAPH"_fixture, VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1), 0);
     EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1024));
     EXPECT_EQ(g()->yAxis->range(), QCPRange(0, 1));
-    EXPECT_LT(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 5, 5), 0);
-    EXPECT_LT(SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 10, 2), 0);
+    EXPECT_LT(SetAxisScalingMode(main, "GRAPH"_fixture, VAL_XAXIS, VAL_MANUAL, 5, 5), 0);
+    EXPECT_LT(SetAxisScalingMode(main, "GRAPH"_fixture, VAL_XAXIS, VAL_MANUAL, 10, 2), 0);
     EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1024));
-    EXPECT_LT(SetAxisScalingMode(main, "GRAPH", 7, VAL_MANUAL, 0, 1), 0);
+    EXPECT_LT(SetAxisScalingMode(main, "GRAPH"_fixture, 7, VAL_MANUAL, 0, 1), 0);
 }
 
 TEST_F(Graph, AxesAutoscaleOverPlotsRectanglesAndCursorsUntilFixed)
 {
-    PlotRectangle(main, "GRAPH", 300, 0.25, 100, 1.0, VAL_RED, VAL_RED);
+    PlotRectangle(main, "GRAPH"_fixture, 300, 0.25, 100, 1.0, VAL_RED, VAL_RED);
     for (int cursor = 1; cursor <= 3; ++cursor)
-        SetGraphCursor(main, "GRAPH", cursor, 150, 0.5);
+        SetGraphCursor(main, "GRAPH"_fixture, cursor, 150, 0.5);
     FlushPendingReplots();
     EXPECT_EQ(g()->xAxis->range(), QCPRange(100, 300));
     EXPECT_EQ(g()->yAxis->range(), QCPRange(0.25, 1.0));
     const double x[2] = {0, 1000};
     const double y[2] = {-1, 0};
-    PlotXY(main, "GRAPH", x, y, 2, VAL_BLUE_HEADER);
+    PlotXY(main, "GRAPH"_fixture, x, y, 2, VAL_BLUE_HEADER);
     FlushPendingReplots();
     EXPECT_EQ(g()->xAxis->range(), QCPRange(0, 1000));
     EXPECT_EQ(g()->yAxis->range(), QCPRange(-1, 1.0));
 
-    SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 1, 1024);
-    PlotRectangle(main, "GRAPH", 2000, 0, 3000, 2, VAL_RED, VAL_RED);
+    SetAxisScalingMode(main, "GRAPH"_fixture, VAL_XAXIS, VAL_MANUAL, 1, 1024);
+    PlotRectangle(main, "GRAPH"_fixture, 2000, 0, 3000, 2, VAL_RED, VAL_RED);
     FlushPendingReplots();
     EXPECT_EQ(g()->xAxis->range(), QCPRange(1, 1024)); // fixed now
     EXPECT_EQ(g()->yAxis->range(), QCPRange(-1, 2.0)); // still autoscaling
@@ -110,7 +110,7 @@ TEST_F(Graph, FormMayFixTheRanges)
     auto *strip = Widget<QCustomPlot>("STRIP"); // yMinimum 0, yMaximum 512 in the form
     EXPECT_EQ(strip->yAxis->range(), QCPRange(0, 512));
     int points = 0;
-    EXPECT_EQ(GetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, &points), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, &points), 0);
     EXPECT_EQ(points, 50);
 }
 
@@ -120,10 +120,11 @@ TEST_F(Graph, ManyFramesReplotOnlyAFewTimes)
     FlushPendingReplots();
     const int before = g()->replotCount();
     for (int frame = 0; frame < 2000; ++frame) {
-        DeleteGraphPlot(main, "GRAPH", -1, VAL_DELAYED_DRAW);
-        PlotRectangle(main, "GRAPH", frame % 100, 0.25, frame % 100 + 5, 1, VAL_RED, VAL_RED);
-        PlotRectangle(main, "GRAPH", 400, 0, 420, 0.35, VAL_GREEN, VAL_GREEN);
-        SetGraphCursor(main, "GRAPH", 1, frame % 1024, 0.75);
+        DeleteGraphPlot(main, "GRAPH"_fixture, -1, VAL_DELAYED_DRAW);
+        PlotRectangle(main, "GRAPH"_fixture, frame % 100, 0.25, frame % 100 + 5, 1, VAL_RED,
+                      VAL_RED);
+        PlotRectangle(main, "GRAPH"_fixture, 400, 0, 420, 0.35, VAL_GREEN, VAL_GREEN);
+        SetGraphCursor(main, "GRAPH"_fixture, 1, frame % 1024, 0.75);
     }
     EXPECT_EQ(g()->replotCount(), before); // nothing redrawn inside the loop
     EXPECT_TRUE(g()->replotPending());
@@ -135,7 +136,7 @@ TEST_F(Graph, ManyFramesReplotOnlyAFewTimes)
     // Removed rectangles are reused, not piled up.
     EXPECT_LE(g()->itemCount(), 2 + 2 * 3);
 
-    DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW);
+    DeleteGraphPlot(main, "GRAPH"_fixture, -1, VAL_IMMEDIATE_DRAW);
     EXPECT_EQ(g()->replotCount(), afterPump + 1);
     EXPECT_FALSE(g()->replotPending());
 }
@@ -145,14 +146,14 @@ TEST_F(Graph, PaintingShowsWhatIsPlottedAndNothingOnceDeleted)
 {
     Show(main);
     const QColor red = Qt::red;
-    SetAxisScalingMode(main, "GRAPH", VAL_XAXIS, VAL_MANUAL, 0, 100);
-    SetAxisScalingMode(main, "GRAPH", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1);
-    PlotRectangle(main, "GRAPH", 20, 0.2, 60, 0.8, VAL_RED, VAL_RED);
+    SetAxisScalingMode(main, "GRAPH"_fixture, VAL_XAXIS, VAL_MANUAL, 0, 100);
+    SetAxisScalingMode(main, "GRAPH"_fixture, VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1);
+    PlotRectangle(main, "GRAPH"_fixture, 20, 0.2, 60, 0.8, VAL_RED, VAL_RED);
     FlushPendingReplots();
     EXPECT_GT(PixelsOf(g(), red), 1000);
     EXPECT_GT(PixelsOf(g(), Qt::white), 1000); // the margins around the axes
 
-    DeleteGraphPlot(main, "GRAPH", -1, VAL_IMMEDIATE_DRAW);
+    DeleteGraphPlot(main, "GRAPH"_fixture, -1, VAL_IMMEDIATE_DRAW);
     EXPECT_EQ(PixelsOf(g(), red), 0);
 }
 
@@ -174,29 +175,30 @@ TEST_F(Graph, LaterPlotsPaintOverEarlierOnes)
         {"a window on a background, drawn again as a Get does",
          [](int panel) {
              for (int round = 0; round < 2; ++round) {
-                 DeleteGraphPlot(panel, "GRAPH", -1, VAL_DELAYED_DRAW);
-                 PlotRectangle(panel, "GRAPH", 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
-                 PlotRectangle(panel, "GRAPH", 40, 0, 60, 0.25, VAL_GREEN, VAL_GREEN);
+                 DeleteGraphPlot(panel, "GRAPH"_fixture, -1, VAL_DELAYED_DRAW);
+                 PlotRectangle(panel, "GRAPH"_fixture, 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
+                 PlotRectangle(panel, "GRAPH"_fixture, 40, 0, 60, 0.25, VAL_GREEN, VAL_GREEN);
              }
          },
          50, 0.125, Qt::green, grey},
         {"a bar drawn after one plot was deleted",
          [](int panel) {
-             const int first = PlotRectangle(panel, "GRAPH", 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
-             PlotRectangle(panel, "GRAPH", 40, 0, 60, 0.25, VAL_GREEN, VAL_GREEN);
-             DeleteGraphPlot(panel, "GRAPH", first, VAL_DELAYED_DRAW);
-             PlotRectangle(panel, "GRAPH", 45, 0, 55, 1, VAL_RED, VAL_RED);
+             const int first =
+                 PlotRectangle(panel, "GRAPH"_fixture, 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
+             PlotRectangle(panel, "GRAPH"_fixture, 40, 0, 60, 0.25, VAL_GREEN, VAL_GREEN);
+             DeleteGraphPlot(panel, "GRAPH"_fixture, first, VAL_DELAYED_DRAW);
+             PlotRectangle(panel, "GRAPH"_fixture, 45, 0, 55, 1, VAL_RED, VAL_RED);
          },
          50, 0.125, Qt::red, Qt::white},
         {"a curve drawn again over a background",
          [&x, &y](int panel) {
              for (int round = 0; round < 2; ++round) {
-                 DeleteGraphPlot(panel, "GRAPH", -1, VAL_DELAYED_DRAW);
+                 DeleteGraphPlot(panel, "GRAPH"_fixture, -1, VAL_DELAYED_DRAW);
                  if (round == 0)
-                     PlotXY(panel, "GRAPH", x, y, 2, VAL_RED); // its item is made first
-                 PlotRectangle(panel, "GRAPH", 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
+                     PlotXY(panel, "GRAPH"_fixture, x, y, 2, VAL_RED); // its item is made first
+                 PlotRectangle(panel, "GRAPH"_fixture, 0, 0, 100, 1, VAL_GRAY, VAL_GRAY);
                  if (round == 1)
-                     PlotXY(panel, "GRAPH", x, y, 2, VAL_RED);
+                     PlotXY(panel, "GRAPH"_fixture, x, y, 2, VAL_RED);
              }
          },
          50, 0.5, Qt::red, grey},
@@ -205,9 +207,9 @@ TEST_F(Graph, LaterPlotsPaintOverEarlierOnes)
         const int panel = LoadPanel(0, Fixture("panels.uir").c_str(), 1);
         ASSERT_GT(panel, 0);
         Show(panel);
-        auto *graph = qobject_cast<GraphControl *>(ControlWidget(panel, "GRAPH"));
-        SetAxisScalingMode(panel, "GRAPH", VAL_XAXIS, VAL_MANUAL, 0, 100);
-        SetAxisScalingMode(panel, "GRAPH", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1);
+        auto *graph = qobject_cast<GraphControl *>(ControlWidget(panel, "GRAPH"_fixture));
+        SetAxisScalingMode(panel, "GRAPH"_fixture, VAL_XAXIS, VAL_MANUAL, 0, 100);
+        SetAxisScalingMode(panel, "GRAPH"_fixture, VAL_LEFT_YAXIS, VAL_MANUAL, 0, 1);
         c.draw(panel);
         FlushPendingReplots();
         const QImage image = graph->grab().toImage();

@@ -52,12 +52,13 @@ TEST_F(Misc, DisplayImageFileScalesIntoThePicture)
     const QString path = dir.filePath(QStringLiteral("logo.bmp"));
     ASSERT_TRUE(image.save(path));
     auto *picture = Widget<QLabel>("PICTURE"); // 100 x 50
-    EXPECT_EQ(DisplayImageFile(main, "PICTURE", path.toLocal8Bit().constData()), 0);
+    EXPECT_EQ(DisplayImageFile(main, "PICTURE"_fixture, path.toLocal8Bit().constData()), 0);
     EXPECT_EQ(picture->pixmap().size(), QSize(100, 25)); // aspect ratio kept
 
-    EXPECT_LT(DisplayImageFile(main, "PICTURE", "no_such_logo.bmp"), 0);
+    EXPECT_LT(DisplayImageFile(main, "PICTURE"_fixture, "no_such_logo.bmp"), 0);
     EXPECT_TRUE(picture->pixmap().isNull());
-    EXPECT_EQ(DisplayImageFile(main, "NUM", path.toLocal8Bit().constData()), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(DisplayImageFile(main, "NUM"_fixture, path.toLocal8Bit().constData()),
+              UIE_NOT_SUPPORTED);
 }
 
 TEST_F(Misc, RelativeImageFileIsFoundBesideTheProgram)
@@ -67,7 +68,7 @@ TEST_F(Misc, RelativeImageFileIsFoundBesideTheProgram)
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(path));
-    EXPECT_EQ(DisplayImageFile(main, "PICTURE", name.toLocal8Bit().constData()), 0);
+    EXPECT_EQ(DisplayImageFile(main, "PICTURE"_fixture, name.toLocal8Bit().constData()), 0);
     EXPECT_FALSE(Widget<QLabel>("PICTURE")->pixmap().isNull());
     QFile::remove(path);
 }

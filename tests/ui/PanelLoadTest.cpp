@@ -19,7 +19,9 @@
 #include <QSpinBox>
 
 #include <cctype>
+#include <iterator>
 #include <ostream>
+#include <set>
 #include <string>
 
 using namespace dazov;
@@ -88,21 +90,21 @@ TEST(LoadPanel, EveryFunctionRejectsAnInvalidPanel)
     EXPECT_EQ(DisplayPanel(12345), UIE_INVALID_PANEL);
     EXPECT_EQ(HidePanel(-1), UIE_INVALID_PANEL);
     EXPECT_EQ(DiscardPanel(0), UIE_INVALID_PANEL);
-    EXPECT_EQ(SetCtrlVal(12345, "NUM", 1), UIE_INVALID_PANEL);
-    EXPECT_EQ(GetCtrlVal(12345, "NUM", &i), UIE_INVALID_PANEL);
-    EXPECT_EQ(GetCtrlVal(12345, "NUM", &u), UIE_INVALID_PANEL);
-    EXPECT_EQ(GetCtrlVal(12345, "NUM", text, 8), UIE_INVALID_PANEL);
-    EXPECT_EQ(SetCtrlAttribute(12345, "NUM", ATTR_DIMMED, 1), UIE_INVALID_PANEL);
-    EXPECT_EQ(GetCtrlAttribute(12345, "NUM", ATTR_DIMMED, &i), UIE_INVALID_PANEL);
-    EXPECT_EQ(InsertListItem(12345, "RING", -1, "a", 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetCtrlVal(12345, "NUM"_fixture, 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlVal(12345, "NUM"_fixture, &i), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlVal(12345, "NUM"_fixture, &u), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlVal(12345, "NUM"_fixture, text, 8), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetCtrlAttribute(12345, "NUM"_fixture, ATTR_DIMMED, 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetCtrlAttribute(12345, "NUM"_fixture, ATTR_DIMMED, &i), UIE_INVALID_PANEL);
+    EXPECT_EQ(InsertListItem(12345, "RING"_fixture, -1, "a", 1), UIE_INVALID_PANEL);
     EXPECT_EQ(NewCtrl(12345, CTRL_TEXT_MSG, "a", 0, 0), UIE_INVALID_PANEL);
-    EXPECT_EQ(PlotXY(12345, "GRAPH", xs, xs, 2, VAL_RED), UIE_INVALID_PANEL);
-    EXPECT_EQ(DeleteGraphPlot(12345, "GRAPH", -1, VAL_IMMEDIATE_DRAW), UIE_INVALID_PANEL);
-    EXPECT_EQ(SetGraphCursor(12345, "GRAPH", 1, 0, 0), UIE_INVALID_PANEL);
-    EXPECT_EQ(GetGraphCursor(12345, "GRAPH", 1, &d, &d), UIE_INVALID_PANEL);
-    EXPECT_EQ(PlotStripChart(12345, "STRIP", xs, 2), UIE_INVALID_PANEL);
+    EXPECT_EQ(PlotXY(12345, "GRAPH"_fixture, xs, xs, 2, VAL_RED), UIE_INVALID_PANEL);
+    EXPECT_EQ(DeleteGraphPlot(12345, "GRAPH"_fixture, -1, VAL_IMMEDIATE_DRAW), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetGraphCursor(12345, "GRAPH"_fixture, 1, 0, 0), UIE_INVALID_PANEL);
+    EXPECT_EQ(GetGraphCursor(12345, "GRAPH"_fixture, 1, &d, &d), UIE_INVALID_PANEL);
+    EXPECT_EQ(PlotStripChart(12345, "STRIP"_fixture, xs, 2), UIE_INVALID_PANEL);
     EXPECT_EQ(PanelWidget(12345), nullptr);
-    EXPECT_EQ(ControlWidget(12345, "NUM"), nullptr);
+    EXPECT_EQ(ControlWidget(12345, "NUM"_fixture), nullptr);
 }
 
 class LoadedPanels : public PanelsTest
@@ -125,8 +127,8 @@ TEST_F(LoadedPanels, EveryControlKindIsCreatedWithItsClass)
     EXPECT_TRUE(Widget<StripChartControl>("STRIP"));
     EXPECT_TRUE(Widget<QFrame>("DECO"));
     EXPECT_TRUE(Widget<QPushButton>("BTNPop", popup));
-    EXPECT_EQ(ControlWidget(main, "NOSUCH"), nullptr);
-    EXPECT_EQ(ControlWidget(main, "BTNPop"), nullptr); // belongs to the other panel
+    EXPECT_EQ(ControlWidget(main, ControlName::Unchecked("NOSUCH")), nullptr);
+    EXPECT_EQ(ControlWidget(main, "BTNPop"_fixture), nullptr); // belongs to the other panel
     EXPECT_EQ(Widget<GraphControl>("GRAPH")->cursorCount(), 3);
 }
 
@@ -148,22 +150,23 @@ TEST_F(LoadedPanels, PanelsStartHiddenWithTheirTitle)
 TEST_F(LoadedPanels, FormNamesTheControlThatHasTheFocusFirst)
 {
     Show(popup);
-    EXPECT_TRUE(PumpUntil([this] { return ControlWidget(popup, "CHECK2")->hasFocus(); }, 500));
-    EXPECT_EQ(QApplication::focusWidget(), ControlWidget(popup, "CHECK2"));
+    EXPECT_TRUE(
+        PumpUntil([this] { return ControlWidget(popup, "CHECK2"_fixture)->hasFocus(); }, 500));
+    EXPECT_EQ(QApplication::focusWidget(), ControlWidget(popup, "CHECK2"_fixture));
 }
 
 TEST_F(LoadedPanels, ControlIdsAreStableAndAcceptedBack)
 {
     const int id = Id("NUM");
     ASSERT_GT(id, 0);
-    EXPECT_EQ(ControlWidget(main, id), ControlWidget(main, "NUM"));
+    EXPECT_EQ(ControlWidget(main, id), ControlWidget(main, "NUM"_fixture));
     EXPECT_EQ(SetCtrlVal(main, id, 42), 0);
     int v = 0;
-    EXPECT_EQ(GetCtrlVal(main, "NUM", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "NUM"_fixture, &v), 0);
     EXPECT_EQ(v, 42);
     EXPECT_EQ(SetCtrlVal(main, 0, 1), UIE_INVALID_CONTROL);
     EXPECT_EQ(SetCtrlVal(main, 100000, 1), UIE_INVALID_CONTROL);
-    EXPECT_EQ(SetCtrlVal(main, "NOSUCH", 1), UIE_INVALID_CONTROL);
+    EXPECT_EQ(SetCtrlVal(main, ControlName::Unchecked("NOSUCH"), 1), UIE_INVALID_CONTROL);
 }
 
 TEST_F(LoadedPanels, DiscardFreesTheHandle)
@@ -176,7 +179,42 @@ TEST_F(LoadedPanels, DiscardFreesTheHandle)
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(DiscardPanel(extra), UIE_INVALID_PANEL);
     EXPECT_EQ(DisplayPanel(extra), UIE_INVALID_PANEL);
-    EXPECT_EQ(SetCtrlVal(extra, "NUM2", 1), UIE_INVALID_PANEL);
+    EXPECT_EQ(SetCtrlVal(extra, "NUM2"_fixture, 1), UIE_INVALID_PANEL);
+}
+
+template <std::size_t N> std::set<std::string> NameSet(const char *const (&names)[N])
+{
+    return {std::begin(names), std::end(names)};
+}
+
+// The names the build lists from a panel file, which the compile-time checks of control and
+// callback names go by, are exactly those of the panels and controls that load from it.
+TEST(PanelFileNames, ListEveryPanelAndControlThatLoads)
+{
+    const struct
+    {
+        std::string file;
+        std::set<std::string> panels, controls;
+    } files[] = {
+        {VANTREL_PANEL_FILE, NameSet(panelfile::panels), NameSet(panelfile::controls)},
+        {Fixture("panels.uir"), NameSet(fixturefile::panels), NameSet(fixturefile::controls)},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        std::set<std::string> panels, controls;
+        for (int resource = 1;; ++resource) {
+            const int panel = LoadPanel(0, f.file.c_str(), resource);
+            if (panel == UIE_NO_RESOURCE)
+                break;
+            ASSERT_GT(panel, 0) << "resource " << resource;
+            panels.insert(PanelWidget(panel)->objectName().toStdString());
+            for (int id = 1; QWidget *w = ControlWidget(panel, id); ++id)
+                controls.insert(w->objectName().toStdString());
+            DiscardPanel(panel);
+        }
+        EXPECT_EQ(panels, f.panels);
+        EXPECT_EQ(controls, f.controls);
+    }
 }
 
 } // namespace

@@ -22,7 +22,9 @@ protected:
             for (int t = 0; t < traces; ++t)
                 values.push_back(100.0 * t + r);
         }
-        ASSERT_EQ(PlotStripChart(main, "STRIP", values.data(), static_cast<int>(values.size())), 0);
+        ASSERT_EQ(
+            PlotStripChart(main, "STRIP"_fixture, values.data(), static_cast<int>(values.size())),
+            0);
     }
     QVector<double> Expected(int trace, int first, int last) const
     {
@@ -37,9 +39,9 @@ protected:
 
 TEST_F(Strip, KeepsTheLastPointsPerTraceInOrder)
 {
-    EXPECT_EQ(SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, traces), 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, 10), 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "STRIP", ATTR_SCROLL_MODE, VAL_CONTINUOUS), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, traces), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, 10), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "STRIP"_fixture, ATTR_SCROLL_MODE, VAL_CONTINUOUS), 0);
     Feed(0, 4);
     EXPECT_EQ(s()->tracePoints(1), Expected(1, 0, 3));
     EXPECT_EQ(s()->shownPoints(5), Expected(5, 0, 3));
@@ -54,31 +56,31 @@ TEST_F(Strip, KeepsTheLastPointsPerTraceInOrder)
     }
     EXPECT_EQ(s()->xAxis->range(), QCPRange(0, 9)); // newest point at the right edge
     int v = 0;
-    EXPECT_EQ(GetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, &v), 0);
     EXPECT_EQ(v, 10);
 }
 
 TEST_F(Strip, IncompleteRunsAndBadInputAreIgnored)
 {
-    SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 2);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, 2);
     traces = 2;
     const double values[5] = {1, 2, 3, 4, 5};
-    EXPECT_EQ(PlotStripChart(main, "STRIP", values, 5), 0); // two runs, the 5 is dropped
+    EXPECT_EQ(PlotStripChart(main, "STRIP"_fixture, values, 5), 0); // two runs, the 5 is dropped
     EXPECT_EQ(s()->tracePoints(1), (QVector<double>{1, 3}));
     EXPECT_EQ(s()->tracePoints(2), (QVector<double>{2, 4}));
-    EXPECT_LT(PlotStripChart(main, "STRIP", nullptr, 2), 0);
-    EXPECT_LT(PlotStripChart(main, "STRIP", values, -1), 0);
-    EXPECT_LT(SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 0), 0);
-    EXPECT_LT(SetCtrlAttribute(main, "STRIP", ATTR_SCROLL_MODE, 9), 0);
-    EXPECT_LT(PlotStripChart(main, "GRAPH", values, 2), 0);
+    EXPECT_LT(PlotStripChart(main, "STRIP"_fixture, nullptr, 2), 0);
+    EXPECT_LT(PlotStripChart(main, "STRIP"_fixture, values, -1), 0);
+    EXPECT_LT(SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, 0), 0);
+    EXPECT_LT(SetCtrlAttribute(main, "STRIP"_fixture, ATTR_SCROLL_MODE, 9), 0);
+    EXPECT_LT(PlotStripChart(main, "GRAPH"_fixture, values, 2), 0);
 }
 
 TEST_F(Strip, FewerPointsPerScreenKeepTheNewest)
 {
-    SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, traces);
-    SetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, 20);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, traces);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, 20);
     Feed(0, 30);
-    SetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, 8);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, 8);
     EXPECT_EQ(s()->tracePoints(2), Expected(2, 22, 29));
     Feed(30, 3);
     EXPECT_EQ(s()->tracePoints(2), Expected(2, 25, 32));
@@ -87,9 +89,9 @@ TEST_F(Strip, FewerPointsPerScreenKeepTheNewest)
 TEST_F(Strip, SweepOverwritesInPlace)
 {
     traces = 1;
-    SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 1);
-    SetCtrlAttribute(main, "STRIP", ATTR_POINTS_PER_SCREEN, 4);
-    SetCtrlAttribute(main, "STRIP", ATTR_SCROLL_MODE, VAL_SWEEP);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, 1);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, 4);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_SCROLL_MODE, VAL_SWEEP);
     Feed(0, 6);
     EXPECT_EQ(s()->tracePoints(1), (QVector<double>{2, 3, 4, 5}));
     EXPECT_EQ(s()->shownPoints(1), (QVector<double>{4, 5, 2, 3}));
@@ -97,18 +99,18 @@ TEST_F(Strip, SweepOverwritesInPlace)
 
 TEST_F(Strip, TraceColoursAndAxis)
 {
-    SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 3);
-    EXPECT_EQ(SetTraceAttribute(main, "STRIP", 2, ATTR_TRACE_COLOR, VAL_RED), 0);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, 3);
+    EXPECT_EQ(SetTraceAttribute(main, "STRIP"_fixture, 2, ATTR_TRACE_COLOR, VAL_RED), 0);
     EXPECT_EQ(s()->traceColor(2), QColor(Qt::red));
-    EXPECT_LT(SetTraceAttribute(main, "STRIP", 0, ATTR_TRACE_COLOR, VAL_RED), 0);
-    EXPECT_LT(SetTraceAttribute(main, "STRIP", 1, ATTR_NUM_TRACES, 2), 0);
+    EXPECT_LT(SetTraceAttribute(main, "STRIP"_fixture, 0, ATTR_TRACE_COLOR, VAL_RED), 0);
+    EXPECT_LT(SetTraceAttribute(main, "STRIP"_fixture, 1, ATTR_NUM_TRACES, 2), 0);
     // A colour set before its trace exists is the trace's colour once it does.
-    EXPECT_EQ(SetTraceAttribute(main, "STRIP", 5, ATTR_TRACE_COLOR, VAL_DK_GREEN), 0);
-    SetCtrlAttribute(main, "STRIP", ATTR_NUM_TRACES, 5);
+    EXPECT_EQ(SetTraceAttribute(main, "STRIP"_fixture, 5, ATTR_TRACE_COLOR, VAL_DK_GREEN), 0);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, 5);
     EXPECT_EQ(s()->traceColor(5), QColor(0x00, 0x80, 0x00));
     EXPECT_EQ(s()->graph(4)->pen().color(), QColor(0x00, 0x80, 0x00));
     EXPECT_EQ(s()->traceColor(2), QColor(Qt::red));
-    EXPECT_EQ(SetAxisScalingMode(main, "STRIP", VAL_LEFT_YAXIS, VAL_MANUAL, 0, 512), 0);
+    EXPECT_EQ(SetAxisScalingMode(main, "STRIP"_fixture, VAL_LEFT_YAXIS, VAL_MANUAL, 0, 512), 0);
     EXPECT_EQ(s()->yAxis->range(), QCPRange(0, 512));
 }
 

@@ -16,7 +16,7 @@ void PanelsTest::Show(int panel)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 }
 
-int PanelsTest::Id(const char *name, int panel) const
+int PanelsTest::Id(FixtureControl name, int panel) const
 {
     panel = panel ? panel : main;
     // The id a callback receives is the id that Ctrl(int) accepts: find it by widget.

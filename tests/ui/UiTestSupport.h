@@ -1,8 +1,10 @@
 #pragma once
 
-// Shared pieces of the ui tests: fixture paths, an event log filled by the test callbacks,
-// and a fixture that loads both panels of fixtures/panels.uir.
+// Shared pieces of the ui tests: fixture paths, the fixture panels' control names, an event
+// log filled by the test callbacks, and a fixture that loads both panels of
+// fixtures/panels.uir.
 
+#include "FixturePanelNames.h" // written by the build from fixtures/panels.uir
 #include "serial/EventPump.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -13,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,38 @@ namespace uitest {
 inline std::string Fixture(const char *name)
 {
     return std::string(UI_FIXTURE_DIR) + "/" + name;
+}
+
+// Never defined: a name the fixture panels do not have stops the compilation here.
+void NotAControlOfTheFixturePanels();
+
+// A control of fixtures/panels.uir. The ui layer checks names against the program's panel
+// file; these are checked against the fixture file instead, as the tests compile.
+class FixtureControl
+{
+public:
+    consteval FixtureControl(const char *name)
+        : name_(name)
+    {
+        if (!dazov::panelnames::IsListed(fixturefile::controls, name))
+            NotAControlOfTheFixturePanels();
+    }
+    constexpr operator dazov::Ctrl() const { return dazov::ControlName::Unchecked(name_); }
+    constexpr const char *c_str() const { return name_; }
+
+private:
+    const char *name_;
+};
+
+inline std::ostream &operator<<(std::ostream &out, FixtureControl control)
+{
+    return out << control.c_str();
+}
+
+// For the ui layer's calls: SetCtrlVal(main, "NUM"_fixture, 1).
+consteval FixtureControl operator""_fixture(const char *name, std::size_t)
+{
+    return FixtureControl(name);
 }
 
 struct Event
@@ -90,10 +126,11 @@ class PanelsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The fixture's callbacks, not the program's.
         for (const char *name :
              {"CC_BTNCmd", "CC_TOGGLE", "CC_RING", "CC_NUM", "CC_DNUM", "CC_NUMInd", "CC_RADIO",
               "CC_CHECK", "CC_TEXTInd", "CC_LABEL", "CC_BTNPop", "CC_CHECK2", "CC_NUM2"})
-            dazov::RegisterCtrlCallback(name, RecordCtrl);
+            dazov::RegisterCtrlCallback(dazov::CtrlCallbackName::Unchecked(name), RecordCtrl);
         dazov::RegisterPanelCallback("CC_PANEL", RecordPanel);
         dazov::RegisterPanelCallback("CC_POPUP", RecordPanel);
         Log().clear();
@@ -112,9 +149,9 @@ protected:
 
     // Shows the main panel and waits until it is exposed.
     void Show(int panel);
-    int Id(const char *name, int panel = 0) const;
+    int Id(FixtureControl name, int panel = 0) const;
 
-    template <class W> W *Widget(const char *name, int panel = 0) const
+    template <class W> W *Widget(FixtureControl name, int panel = 0) const
     {
         return qobject_cast<W *>(dazov::ControlWidget(panel ? panel : main, name));
     }

@@ -24,7 +24,7 @@ class Values : public PanelsTest
 
 struct IntCase
 {
-    const char *control;
+    FixtureControl control;
     int set;
     int expected;
 };
@@ -47,137 +47,137 @@ TEST_F(Values, IntegerRoundTrips)
 
 TEST_F(Values, DoubleAndUnsignedConversions)
 {
-    EXPECT_EQ(SetCtrlVal(main, "DNUM", 7.89), 0);
+    EXPECT_EQ(SetCtrlVal(main, "DNUM"_fixture, 7.89), 0);
     double d = 0;
-    EXPECT_EQ(GetCtrlVal(main, "DNUM", &d), 0);
+    EXPECT_EQ(GetCtrlVal(main, "DNUM"_fixture, &d), 0);
     EXPECT_DOUBLE_EQ(d, 7.89);
     uint16_t u = 0;
-    EXPECT_EQ(GetCtrlVal(main, "DNUM", &u), 0);
+    EXPECT_EQ(GetCtrlVal(main, "DNUM"_fixture, &u), 0);
     EXPECT_EQ(u, 7); // truncated
     float f = 0;
-    EXPECT_EQ(GetCtrlVal(main, "DNUM", &f), 0);
+    EXPECT_EQ(GetCtrlVal(main, "DNUM"_fixture, &f), 0);
     EXPECT_FLOAT_EQ(f, 7.89f);
 
-    EXPECT_EQ(SetCtrlVal(main, "NUM", 4u), 0);
-    EXPECT_EQ(GetCtrlVal(main, "NUM", &u), 0);
+    EXPECT_EQ(SetCtrlVal(main, "NUM"_fixture, 4u), 0);
+    EXPECT_EQ(GetCtrlVal(main, "NUM"_fixture, &u), 0);
     EXPECT_EQ(u, 4);
-    EXPECT_EQ(SetCtrlVal(main, "NUM", 2.6), 0);
+    EXPECT_EQ(SetCtrlVal(main, "NUM"_fixture, 2.6), 0);
     int i = 0;
-    EXPECT_EQ(GetCtrlVal(main, "NUM", &i), 0);
+    EXPECT_EQ(GetCtrlVal(main, "NUM"_fixture, &i), 0);
     EXPECT_EQ(i, 3);
 }
 
 TEST_F(Values, NumbersInTextIndicatorsAreFormatted)
 {
     char text[32];
-    EXPECT_EQ(SetCtrlVal(main, "TEXTInd", 1024), 0);
-    EXPECT_EQ(GetCtrlVal(main, "TEXTInd", text, sizeof text), 0);
+    EXPECT_EQ(SetCtrlVal(main, "TEXTInd"_fixture, 1024), 0);
+    EXPECT_EQ(GetCtrlVal(main, "TEXTInd"_fixture, text, sizeof text), 0);
     EXPECT_STREQ(text, "1024");
-    EXPECT_EQ(SetCtrlVal(main, "TEXTInd", 0.125), 0);
-    EXPECT_EQ(GetCtrlVal(main, "TEXTInd", text, sizeof text), 0);
+    EXPECT_EQ(SetCtrlVal(main, "TEXTInd"_fixture, 0.125), 0);
+    EXPECT_EQ(GetCtrlVal(main, "TEXTInd"_fixture, text, sizeof text), 0);
     EXPECT_STREQ(text, "0.125");
-    EXPECT_EQ(SetCtrlVal(main, "NUMText", 2.0 / 3.0), 0); // decimals = 3 in the form
-    EXPECT_EQ(GetCtrlVal(main, "NUMText", text, sizeof text), 0);
+    EXPECT_EQ(SetCtrlVal(main, "NUMText"_fixture, 2.0 / 3.0), 0); // decimals = 3 in the form
+    EXPECT_EQ(GetCtrlVal(main, "NUMText"_fixture, text, sizeof text), 0);
     EXPECT_STREQ(text, "0.667");
-    EXPECT_EQ(SetCtrlVal(main, "LABEL", 65535u), 0);
-    EXPECT_EQ(GetCtrlVal(main, "LABEL", text, sizeof text), 0);
+    EXPECT_EQ(SetCtrlVal(main, "LABEL"_fixture, 65535u), 0);
+    EXPECT_EQ(GetCtrlVal(main, "LABEL"_fixture, text, sizeof text), 0);
     EXPECT_STREQ(text, "65535");
 }
 
 TEST_F(Values, TextIsBoundedAndTerminated)
 {
-    EXPECT_EQ(SetCtrlVal(main, "TEXTInd", "Timeout RS232-Line!"), 0);
+    EXPECT_EQ(SetCtrlVal(main, "TEXTInd"_fixture, "Timeout RS232-Line!"), 0);
     char text[8];
     std::memset(text, 'x', sizeof text);
-    EXPECT_EQ(GetCtrlVal(main, "TEXTInd", text, sizeof text), 0);
+    EXPECT_EQ(GetCtrlVal(main, "TEXTInd"_fixture, text, sizeof text), 0);
     EXPECT_STREQ(text, "Timeout");
-    EXPECT_EQ(SetCtrlVal(main, "LABEL", "25µm"), 0);
+    EXPECT_EQ(SetCtrlVal(main, "LABEL"_fixture, "25µm"), 0);
     char small[4];
-    EXPECT_EQ(GetCtrlVal(main, "LABEL", small, sizeof small), 0);
+    EXPECT_EQ(GetCtrlVal(main, "LABEL"_fixture, small, sizeof small), 0);
     EXPECT_STREQ(small, "25"); // never half a UTF-8 character
     char full[16];
-    EXPECT_EQ(GetCtrlVal(main, "LABEL", full, sizeof full), 0);
+    EXPECT_EQ(GetCtrlVal(main, "LABEL"_fixture, full, sizeof full), 0);
     EXPECT_STREQ(full, "25µm");
-    EXPECT_EQ(GetCtrlVal(main, "LABEL", full, 0), UIE_BAD_VALUE);
-    EXPECT_EQ(SetCtrlVal(main, "LABEL", static_cast<const char *>(nullptr)), UIE_BAD_VALUE);
+    EXPECT_EQ(GetCtrlVal(main, "LABEL"_fixture, full, 0), UIE_BAD_VALUE);
+    EXPECT_EQ(SetCtrlVal(main, "LABEL"_fixture, static_cast<const char *>(nullptr)), UIE_BAD_VALUE);
 }
 
 TEST_F(Values, UnsuitableValuesAreRefused)
 {
     int v = 0;
-    EXPECT_EQ(SetCtrlVal(main, "RING", 99), UIE_BAD_VALUE); // no item has this value
-    EXPECT_EQ(SetCtrlVal(main, "BTNCmd", 1), UIE_NOT_SUPPORTED);
-    EXPECT_EQ(GetCtrlVal(main, "GRAPH", &v), UIE_NOT_SUPPORTED);
-    EXPECT_EQ(SetCtrlVal(main, "TEXTInd", "abc"), 0);
-    EXPECT_EQ(GetCtrlVal(main, "TEXTInd", &v), UIE_BAD_VALUE);
-    EXPECT_EQ(SetCtrlVal(main, "NUM", "abc"), UIE_BAD_VALUE);
-    EXPECT_EQ(GetCtrlVal(main, "NUM", static_cast<int *>(nullptr)), UIE_BAD_VALUE);
+    EXPECT_EQ(SetCtrlVal(main, "RING"_fixture, 99), UIE_BAD_VALUE); // no item has this value
+    EXPECT_EQ(SetCtrlVal(main, "BTNCmd"_fixture, 1), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(GetCtrlVal(main, "GRAPH"_fixture, &v), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(SetCtrlVal(main, "TEXTInd"_fixture, "abc"), 0);
+    EXPECT_EQ(GetCtrlVal(main, "TEXTInd"_fixture, &v), UIE_BAD_VALUE);
+    EXPECT_EQ(SetCtrlVal(main, "NUM"_fixture, "abc"), UIE_BAD_VALUE);
+    EXPECT_EQ(GetCtrlVal(main, "NUM"_fixture, static_cast<int *>(nullptr)), UIE_BAD_VALUE);
 }
 
 TEST_F(Values, RingItemsCarryTheirValues)
 {
     int n = 0;
-    EXPECT_EQ(GetNumListItems(main, "RING", &n), 0);
+    EXPECT_EQ(GetNumListItems(main, "RING"_fixture, &n), 0);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(ClearListCtrl(main, "RING"), 0);
-    EXPECT_EQ(GetNumListItems(main, "RING", &n), 0);
+    EXPECT_EQ(ClearListCtrl(main, "RING"_fixture), 0);
+    EXPECT_EQ(GetNumListItems(main, "RING"_fixture, &n), 0);
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(InsertListItem(main, "RING", -1, "COM1", 1), 0);
-    EXPECT_EQ(InsertListItem(main, "RING", -1, "COM3", 3), 0);
-    EXPECT_EQ(InsertListItem(main, "RING", 1, "COM2", 2), 0);
-    EXPECT_EQ(GetNumListItems(main, "RING", &n), 0);
+    EXPECT_EQ(InsertListItem(main, "RING"_fixture, -1, "COM1", 1), 0);
+    EXPECT_EQ(InsertListItem(main, "RING"_fixture, -1, "COM3", 3), 0);
+    EXPECT_EQ(InsertListItem(main, "RING"_fixture, 1, "COM2", 2), 0);
+    EXPECT_EQ(GetNumListItems(main, "RING"_fixture, &n), 0);
     EXPECT_EQ(n, 3);
     auto *ring = Widget<QComboBox>("RING");
     EXPECT_EQ(ring->itemText(1), QStringLiteral("COM2"));
-    EXPECT_EQ(SetCtrlVal(main, "RING", 3), 0);
+    EXPECT_EQ(SetCtrlVal(main, "RING"_fixture, 3), 0);
     EXPECT_EQ(ring->currentText(), QStringLiteral("COM3"));
     int v = 0;
-    EXPECT_EQ(GetCtrlVal(main, "RING", &v), 0);
+    EXPECT_EQ(GetCtrlVal(main, "RING"_fixture, &v), 0);
     EXPECT_EQ(v, 3);
     char text[16];
-    EXPECT_EQ(GetCtrlVal(main, "RING", text, sizeof text), 0);
+    EXPECT_EQ(GetCtrlVal(main, "RING"_fixture, text, sizeof text), 0);
     EXPECT_STREQ(text, "COM3");
-    EXPECT_EQ(GetNumListItems(main, "NUM", &n), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(GetNumListItems(main, "NUM"_fixture, &n), UIE_NOT_SUPPORTED);
 }
 
 TEST_F(Values, TextBoxLines)
 {
     char line[64];
-    EXPECT_EQ(ReplaceTextBoxLine(main, "TEXTBOX", 1, "second"), 0); // adds lines
-    EXPECT_EQ(ReplaceTextBoxLine(main, "TEXTBOX", 0, "first"), 0);
-    EXPECT_EQ(GetTextBoxLine(main, "TEXTBOX", 0, line, sizeof line), 0);
+    EXPECT_EQ(ReplaceTextBoxLine(main, "TEXTBOX"_fixture, 1, "second"), 0); // adds lines
+    EXPECT_EQ(ReplaceTextBoxLine(main, "TEXTBOX"_fixture, 0, "first"), 0);
+    EXPECT_EQ(GetTextBoxLine(main, "TEXTBOX"_fixture, 0, line, sizeof line), 0);
     EXPECT_STREQ(line, "first");
-    EXPECT_EQ(GetTextBoxLine(main, "TEXTBOX", 1, line, sizeof line), 0);
+    EXPECT_EQ(GetTextBoxLine(main, "TEXTBOX"_fixture, 1, line, sizeof line), 0);
     EXPECT_STREQ(line, "second");
-    EXPECT_EQ(ReplaceTextBoxLine(main, "TEXTBOX", 1, "2nd"), 0);
+    EXPECT_EQ(ReplaceTextBoxLine(main, "TEXTBOX"_fixture, 1, "2nd"), 0);
     EXPECT_EQ(Widget<QPlainTextEdit>("TEXTBOX")->toPlainText(), QStringLiteral("first\n2nd"));
-    EXPECT_EQ(GetTextBoxLine(main, "TEXTBOX", 5, line, sizeof line), UIE_BAD_VALUE);
-    EXPECT_EQ(ReplaceTextBoxLine(main, "NUM", 0, "x"), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(GetTextBoxLine(main, "TEXTBOX"_fixture, 5, line, sizeof line), UIE_BAD_VALUE);
+    EXPECT_EQ(ReplaceTextBoxLine(main, "NUM"_fixture, 0, "x"), UIE_NOT_SUPPORTED);
 }
 
 TEST_F(Values, DimmedVisibleAndPosition)
 {
     int v = -1;
-    EXPECT_EQ(GetCtrlAttribute(main, "NUM", ATTR_DIMMED, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "NUM"_fixture, ATTR_DIMMED, &v), 0);
     EXPECT_EQ(v, 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "NUM", ATTR_DIMMED, 1), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "NUM"_fixture, ATTR_DIMMED, 1), 0);
     EXPECT_FALSE(Widget<QWidget>("NUM")->isEnabled());
-    EXPECT_EQ(GetCtrlAttribute(main, "NUM", ATTR_DIMMED, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "NUM"_fixture, ATTR_DIMMED, &v), 0);
     EXPECT_EQ(v, 1);
-    EXPECT_EQ(GetCtrlAttribute(main, "NUM", ATTR_VISIBLE, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "NUM"_fixture, ATTR_VISIBLE, &v), 0);
     EXPECT_EQ(v, 1); // visible within its (hidden) panel
-    EXPECT_EQ(SetCtrlAttribute(main, "NUM", ATTR_VISIBLE, 0), 0);
-    EXPECT_EQ(GetCtrlAttribute(main, "NUM", ATTR_VISIBLE, &v), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "NUM"_fixture, ATTR_VISIBLE, 0), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "NUM"_fixture, ATTR_VISIBLE, &v), 0);
     EXPECT_EQ(v, 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "PICTURE", ATTR_LEFT, 300), 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "PICTURE", ATTR_TOP, 10), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "PICTURE"_fixture, ATTR_LEFT, 300), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "PICTURE"_fixture, ATTR_TOP, 10), 0);
     EXPECT_EQ(Widget<QWidget>("PICTURE")->pos(), QPoint(300, 10));
-    EXPECT_EQ(GetCtrlAttribute(main, "PICTURE", ATTR_LEFT, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "PICTURE"_fixture, ATTR_LEFT, &v), 0);
     EXPECT_EQ(v, 300);
-    EXPECT_EQ(GetCtrlAttribute(main, "PICTURE", ATTR_TOP, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "PICTURE"_fixture, ATTR_TOP, &v), 0);
     EXPECT_EQ(v, 10);
-    EXPECT_EQ(SetCtrlAttribute(main, "NUM", 999, 1), UIE_NOT_SUPPORTED);
-    EXPECT_EQ(SetCtrlAttribute(main, "NUM", ATTR_NUM_TRACES, 2), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(SetCtrlAttribute(main, "NUM"_fixture, 999, 1), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(SetCtrlAttribute(main, "NUM"_fixture, ATTR_NUM_TRACES, 2), UIE_NOT_SUPPORTED);
 }
 
 TEST_F(Values, LabelsShowAndHideWithTheirControls)
@@ -188,15 +188,15 @@ TEST_F(Values, LabelsShowAndHideWithTheirControls)
     EXPECT_TRUE(label2->isVisible());
     EXPECT_FALSE(label3->isVisible());
 
-    EXPECT_EQ(SetCtrlAttribute(popup, "NUM2", ATTR_VISIBLE, 0), 0);
-    EXPECT_EQ(SetCtrlAttribute(popup, "NUM3", ATTR_VISIBLE, 1), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM2"_fixture, ATTR_VISIBLE, 0), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM3"_fixture, ATTR_VISIBLE, 1), 0);
     EXPECT_FALSE(label2->isVisible());
     EXPECT_TRUE(label3->isVisible());
 
     // Also while the panel is hidden.
     EXPECT_EQ(HidePanel(popup), 0);
-    EXPECT_EQ(SetCtrlAttribute(popup, "NUM2", ATTR_VISIBLE, 1), 0);
-    EXPECT_EQ(SetCtrlAttribute(popup, "NUM3", ATTR_VISIBLE, 0), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM2"_fixture, ATTR_VISIBLE, 1), 0);
+    EXPECT_EQ(SetCtrlAttribute(popup, "NUM3"_fixture, ATTR_VISIBLE, 0), 0);
     Show(popup);
     EXPECT_TRUE(label2->isVisible());
     EXPECT_FALSE(label3->isVisible());
@@ -204,25 +204,25 @@ TEST_F(Values, LabelsShowAndHideWithTheirControls)
 
 TEST_F(Values, ColoursAndFonts)
 {
-    EXPECT_EQ(SetCtrlAttribute(main, "DECO", ATTR_FRAME_COLOR, VAL_BLUE_HEADER), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "DECO"_fixture, ATTR_FRAME_COLOR, VAL_BLUE_HEADER), 0);
     auto *deco = Widget<QFrame>("DECO");
     EXPECT_TRUE(deco->autoFillBackground());
     EXPECT_EQ(deco->palette().color(QPalette::Window), QColor(0x00, 0x80, 0xFF));
 
-    EXPECT_EQ(SetCtrlAttribute(main, "LABEL", ATTR_TEXT_FONT, "NIApp"), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "LABEL"_fixture, ATTR_TEXT_FONT, "NIApp"), 0);
     EXPECT_EQ(Widget<QLabel>("LABEL")->font().family(), QApplication::font().family());
-    EXPECT_EQ(SetCtrlAttribute(main, "LABEL", ATTR_TEXT_BGCOLOR, VAL_BLUE_HEADER), 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "LABEL", ATTR_TEXT_COLOR, VAL_WHITE), 0);
-    EXPECT_EQ(SetCtrlAttribute(main, "LABEL", ATTR_TEXT_POINT_SIZE, 18), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "LABEL"_fixture, ATTR_TEXT_BGCOLOR, VAL_BLUE_HEADER), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "LABEL"_fixture, ATTR_TEXT_COLOR, VAL_WHITE), 0);
+    EXPECT_EQ(SetCtrlAttribute(main, "LABEL"_fixture, ATTR_TEXT_POINT_SIZE, 18), 0);
     auto *label = Widget<QLabel>("LABEL");
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(0x00, 0x80, 0xFF));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(label->font().pixelSize(), 18);
     int v = 0;
-    EXPECT_EQ(GetCtrlAttribute(main, "LABEL", ATTR_TEXT_COLOR, &v), 0);
+    EXPECT_EQ(GetCtrlAttribute(main, "LABEL"_fixture, ATTR_TEXT_COLOR, &v), 0);
     EXPECT_EQ(v, VAL_WHITE);
-    EXPECT_EQ(SetCtrlAttribute(main, "LABEL", ATTR_TEXT_POINT_SIZE, 0), UIE_BAD_VALUE);
-    EXPECT_EQ(SetCtrlAttribute(main, "LABEL", ATTR_VISIBLE, "x"), UIE_NOT_SUPPORTED);
+    EXPECT_EQ(SetCtrlAttribute(main, "LABEL"_fixture, ATTR_TEXT_POINT_SIZE, 0), UIE_BAD_VALUE);
+    EXPECT_EQ(SetCtrlAttribute(main, "LABEL"_fixture, ATTR_VISIBLE, "x"), UIE_NOT_SUPPORTED);
 }
 
 } // namespace
@@ -246,9 +246,9 @@ TEST_F(Values, NumericIndicatorKeepsItsRangeAndDecimals)
     indicator->setLocale(QLocale::c());
     const QSize size = indicator->sizeHint();
     for (const IndicatorCase &c : cases) {
-        EXPECT_EQ(SetCtrlVal(main, "DIND", c.set), 0) << c.set;
+        EXPECT_EQ(SetCtrlVal(main, "DIND"_fixture, c.set), 0) << c.set;
         double shown = 0;
-        EXPECT_EQ(GetCtrlVal(main, "DIND", &shown), 0) << c.set;
+        EXPECT_EQ(GetCtrlVal(main, "DIND"_fixture, &shown), 0) << c.set;
         EXPECT_DOUBLE_EQ(shown, c.shown) << c.set;
         EXPECT_EQ(indicator->text(), QString::fromLatin1(c.text)) << c.set;
         EXPECT_EQ(indicator->sizeHint(), size) << "resized for " << c.set;
@@ -264,12 +264,12 @@ TEST_F(Values, NumericIndicatorPaintsTheFormsColoursAndDimsItsText)
     EXPECT_EQ(indicator->textColor(), text);
     EXPECT_EQ(indicator->background(), background);
 
-    SetCtrlVal(main, "DIND", 888.88);
+    SetCtrlVal(main, "DIND"_fixture, 888.88);
     EXPECT_GT(PixelsOf(indicator, text), 10);
     EXPECT_GT(PixelsOf(indicator, background), indicator->width() * indicator->height() / 2);
 
-    SetCtrlAttribute(main, "DIND", ATTR_DIMMED, 1);
+    SetCtrlAttribute(main, "DIND"_fixture, ATTR_DIMMED, 1);
     EXPECT_EQ(PixelsOf(indicator, text), 0);
-    SetCtrlAttribute(main, "DIND", ATTR_DIMMED, 0);
+    SetCtrlAttribute(main, "DIND"_fixture, ATTR_DIMMED, 0);
     EXPECT_GT(PixelsOf(indicator, text), 10);
 }
