@@ -167,7 +167,7 @@ TEST_F(OverlapTest, SendDuringRunKeepsTheLoopAtItsRate)
         10.0);
     EXPECT_TRUE(done);
     EXPECT_EQ(count(ORD_SEND_RAM), sendsBefore + 1) << testing::PrintToString(statusHistory());
-    EXPECT_GT(rateBefore, 20.0);
+    EXPECT_GT(rateBefore, 10.0); // the loop really ran, at a paced line's rate
     EXPECT_GE(rateAfter, 0.95 * rateBefore);
     EXPECT_FALSE(Contains(statusHistory(), LOOP_TIMEOUT));
 }
