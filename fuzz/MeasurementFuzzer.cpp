@@ -48,11 +48,11 @@ bool TakeWords(LineScript &input, Words &words)
     return true;
 }
 
-void RequireShown(const char *indicator, double expected)
+void RequireShown(ControlName indicator, double expected)
 {
     double shown = -1.0;
     GetCtrlVal(pHandle, indicator, &shown);
-    Require(shown == expected, "%s shows %.0f, not %.0f", indicator, shown, expected);
+    Require(shown == expected, "%s shows %.0f, not %.0f", indicator.c_str(), shown, expected);
 }
 
 void CheckShown(const Words &packet, MeasuredBy loop,
