@@ -3,7 +3,8 @@
 // the program takes every reply. A reply is taken only with the header the request awaits,
 // only from bytes that came after the request, and always when the sensor answers correctly;
 // the sender's own check decides between answered and rejected, and only an answered reply
-// is carried on.
+// is carried on. The line check and the hardware request also report a wrong answer (another
+// sync word, a frame of another code) as rejected, but only once the limit passed.
 
 #include "support/FuzzProgram.h"
 #include "support/LineScript.h"
@@ -40,53 +41,39 @@ bool HasSensorSync(const unsigned char *frame)
     return frame[0] == 0x00 && frame[1] == 0xAA;
 }
 
-// Whether a sensor frame's header can begin here, as far as the bytes go: the sync word
-// 0x00AA, then, where the code matters, a command code.
-bool CanStartHeader(const unsigned char *bytes, std::size_t left, ReplyMatch match)
+// Whether the header of a frame answering this code can begin here, as far as the bytes go.
+bool CanStartHeader(const unsigned char *bytes, std::size_t left, int order)
 {
-    const unsigned char lowest[] = {0x00, 0xAA, 0x00, 1};
-    const unsigned char highest[] = {0x00, 0xAA, 0x00, COMMAND_CODES};
-    const std::size_t known = std::min<std::size_t>(left, match == ReplyMatch::SameOrder ? 4 : 2);
-    for (std::size_t i = 0; i < known; ++i) {
-        if (bytes[i] < lowest[i] || bytes[i] > highest[i])
-            return false;
-    }
-    return true;
+    const unsigned char header[] = {0x00, 0xAA, 0x00, uint8_t(order)};
+    const std::size_t known = std::min<std::size_t>(left, sizeof header);
+    return std::equal(bytes, bytes + known, header);
 }
 
-// The framing helpers on the raw input: bytes are skipped exactly up to the first place a
-// header can begin, and a frame is awaited only with the awaited header.
+// Whether another header answering this code begins inside the frame: then the bytes after it
+// may make a second frame that overlaps the first, and neither is taken.
+bool HeaderInside(const unsigned char *frame, int order)
+{
+    for (int k = 1; k <= FRAME_LEN - 4; ++k) {
+        if (CanStartHeader(frame + k, 4, order))
+            return true;
+    }
+    return false;
+}
+
+// The framing helper on the raw input: bytes are skipped exactly up to the first place the
+// header of the awaited reply can begin.
 void CheckFraming(const uint8_t *data, std::size_t size)
 {
     const int count = int(std::min<std::size_t>(size, COM_BUF_LEN));
-    for (ReplyMatch match : {ReplyMatch::AnyBytes, ReplyMatch::SensorSync, ReplyMatch::SameOrder}) {
-        const int skipped = BytesBeforeFrame(data, count, match);
+    for (int order = 1; order <= COMMAND_CODES; ++order) {
+        const int skipped = BytesBeforeFrame(data, count, uint16_t(order));
         Require(skipped >= 0 && skipped <= count, "skipped %d of %d bytes", skipped, count);
-        if (match == ReplyMatch::AnyBytes) {
-            Require(skipped == 0, "the line check's reply lost %d bytes", skipped);
-            continue;
-        }
         for (int k = 0; k < skipped; ++k)
-            Require(!CanStartHeader(data + k, count - k, match), "header skipped at %d", k);
-        Require(skipped == count || CanStartHeader(data + skipped, count - skipped, match),
+            Require(!CanStartHeader(data + k, std::size_t(count - k), order),
+                    "header skipped at %d", k);
+        Require(skipped == count ||
+                    CanStartHeader(data + skipped, std::size_t(count - skipped), order),
                 "no header where framing starts (%d)", skipped);
-    }
-    if (count < FRAME_LEN)
-        return;
-    const uint16_t order = uint16_t(data[0] % COMMAND_CODES + 1);
-    const AwaitedReply awaited = AwaitedReplyTo(order);
-    const bool accepted = IsAwaitedReply(data, awaited);
-    switch (awaited.match) {
-    case ReplyMatch::AnyBytes:
-        Require(accepted, "the line check refused a reply");
-        break;
-    case ReplyMatch::SensorSync:
-        Require(accepted == HasSensorSync(data), "hardware reply judged wrongly");
-        break;
-    case ReplyMatch::SameOrder:
-        Require(accepted == (HasSensorSync(data) && WordAt(data, 2) == order),
-                "reply to %d judged wrongly", order);
-        break;
     }
 }
 
@@ -153,17 +140,23 @@ void CheckExchange(const ScriptedReply &script, const Sent &sent, const dazov::R
         Require(Contains(arrived, firstAfterRequest, frame.data()),
                 "reply to %d is not 36 bytes that came after the request, decoded word for word",
                 order);
-        if (order == ORD_ECHO) {
-            Require(std::equal(frame.begin(), frame.end(),
-                               arrived.begin() + std::ptrdiff_t(firstAfterRequest)),
-                    "the line check took other than the first 36 bytes");
-        } else if (order == ORD_HARDWARE) {
-            Require(reply.frame.sync == SENSOR_SYNC,
-                    "hardware reply without the sensor's sync word");
-        } else {
-            Require(reply.frame.sync == SENSOR_SYNC && reply.frame.order == order,
-                    "reply to %d taken with header %04X %04X", order, reply.frame.sync,
-                    reply.frame.order);
+        const bool awaitedHeader = reply.frame.sync == SENSOR_SYNC && reply.frame.order == order;
+        if (!awaitedHeader) {
+            // Only the line check and the hardware request keep a wrong answer, and only for
+            // when no reply came by the limit.
+            Require(reply.outcome == Outcome::Rejected && LimitPassed(reply.elapsed, request),
+                    "a frame with header %04X %04X answered %d", reply.frame.sync,
+                    reply.frame.order, order);
+            if (order == ORD_ECHO) {
+                Require(std::equal(frame.begin(), frame.end(),
+                                   arrived.begin() + std::ptrdiff_t(firstAfterRequest)),
+                        "the line check's wrong answer is not the first 36 bytes");
+            } else {
+                Require(order == ORD_HARDWARE && reply.frame.sync == SENSOR_SYNC,
+                        "wrong answer %04X %04X kept for %d", reply.frame.sync, reply.frame.order,
+                        order);
+            }
+            break;
         }
         const bool accepted = !request.accepts || request.accepts(reply.frame);
         Require(reply.Answered() == accepted, "a reply the sender %s was %s",
@@ -190,12 +183,12 @@ void CheckExchange(const ScriptedReply &script, const Sent &sent, const dazov::R
     Require(CarriedPacket() == carried, "the carried packet is not the %s's words",
             reply.Answered() ? "reply" : "request");
 
-    // A correct reply, first on the line after the request and in time, is always taken.
+    // A correct reply, first on the line after the request and in time, is always taken,
+    // unless the start of another one inside it leaves the bytes unable to tell.
     const std::vector<unsigned char> &bytes = script.bytes;
-    const bool correct =
-        script.prompt && bytes.size() >= FRAME_LEN &&
-        (order == ORD_ECHO || (HasSensorSync(bytes.data()) &&
-                               (order == ORD_HARDWARE || WordAt(bytes.data(), 2) == order)));
+    const bool correct = script.prompt && bytes.size() >= FRAME_LEN &&
+                         HasSensorSync(bytes.data()) && WordAt(bytes.data(), 2) == order &&
+                         !HeaderInside(bytes.data(), order);
     if (correct && CameFirst(script, FRAME_LEN)) {
         Require(taken && std::equal(frame.begin(), frame.end(), bytes.begin()),
                 "a correct reply to %d was not taken", order);

@@ -9,6 +9,8 @@
 #include "serial/SerialLine.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace dazov {
 
@@ -48,9 +50,12 @@ void RemoveReceiveNotification()
 
 namespace {
 
-AwaitedReply awaited = {ReplyMatch::SameOrder, 0};
+AwaitedReply awaited = AwaitedReplyTo(0);
 bool replyOutstanding = false;
 double requestTime = 0.0;
+bool unaskedBytesCame = false;
+std::optional<Frame> wrongAnswer;
+double lookAgainAt = NEVER;
 
 void DiscardInput(int count)
 {
@@ -63,17 +68,19 @@ void DiscardInput(int count)
     }
 }
 
-// A frame that came at the line's pace and was complete before the sensor can have heard the
-// whole request and answered it was already on its way: it answers something else, or nothing.
-// Its last byte decides: it wakes the program, while earlier ones may have come when the port
-// was not watched, and so be dated late.
-bool EndedBeforeAReplyCould(int offset)
+void DiscardUnasked(int count)
 {
-    const double byteTime = ComByteTime(com);
-    const double first = ComArrivalTime(com, offset);
-    const double last = ComArrivalTime(com, offset + FRAME_LEN - 1);
-    const bool paced = last - first >= byteTime;
-    return paced && last < requestTime + byteTime * (2 * FRAME_LEN - 1);
+    if (count > 0)
+        unaskedBytesCame = true;
+    DiscardInput(count);
+}
+
+std::vector<double> ArrivalTimes(int count)
+{
+    std::vector<double> times(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        times[std::size_t(i)] = ComArrivalTime(com, i);
+    return times;
 }
 
 } // namespace
@@ -83,11 +90,19 @@ void ExpectReplyTo(int ord)
     awaited = AwaitedReplyTo(ord);
     replyOutstanding = true;
     requestTime = Timer();
+    wrongAnswer.reset();
+    lookAgainAt = NEVER;
 }
 
 void ForgetAwaitedReply()
 {
     replyOutstanding = false;
+    lookAgainAt = NEVER;
+}
+
+LineTiming CurrentLineTiming()
+{
+    return {requestTime, ComByteTime(com), Timer(), unaskedBytesCame};
 }
 
 void DropBytesBeforeTheAnswer()
@@ -99,36 +114,60 @@ void DropBytesBeforeTheAnswer()
         ++early;
     // Only a later byte shows that the line keeps pace; all at once, nothing tells them apart.
     if (early < waiting)
-        DiscardInput(early);
+        DiscardUnasked(early);
+}
+
+void LookForTheReply()
+{
+    lookAgainAt = NEVER;
+    unsigned char waiting[COM_BUF_LEN];
+    for (;;) {
+        const int count = ComPeek(com, reinterpret_cast<char *>(waiting), COM_BUF_LEN);
+        if (count <= 0)
+            return;
+        if (!replyOutstanding) {
+            DiscardUnasked(count);
+            if (count == COM_BUF_LEN)
+                continue;
+            return;
+        }
+        const std::vector<double> arrivals = ArrivalTimes(count);
+        const ReplyScan scan =
+            ScanForReply(waiting, arrivals.data(), count, awaited, CurrentLineTiming());
+        if (scan.wrongAnswer >= 0 && !wrongAnswer)
+            wrongAnswer = GetRxBuf(waiting + scan.wrongAnswer);
+        DiscardUnasked(scan.drop);
+        if (scan.take >= 0) {
+            unsigned char frame[FRAME_LEN];
+            ComRd(com, reinterpret_cast<char *>(frame), FRAME_LEN);
+            replyOutstanding = false;
+            DeliverAwaitedFrame(frame);
+            // Bytes after the reply are not ours to keep.
+            DiscardUnasked(GetInQLen(com));
+            return;
+        }
+        lookAgainAt = scan.lookAgain;
+        // A full peek may hide the rest of a frame behind what was dropped.
+        if (scan.drop > 0 && count == COM_BUF_LEN)
+            continue;
+        return;
+    }
+}
+
+double LookAgainAt()
+{
+    return lookAgainAt;
+}
+
+std::optional<Frame> WrongAnswerCame()
+{
+    return wrongAnswer;
 }
 
 void RX_Receive_Function(int /*port*/, int events, void * /*data*/)
 {
-    if (!(events & LWRS_RECEIVE))
-        return;
-    unsigned char waiting[COM_BUF_LEN];
-    for (;;) {
-        const int count = ComPeek(com, reinterpret_cast<char *>(waiting), COM_BUF_LEN);
-        const int skipped = BytesBeforeFrame(waiting, count, awaited.match);
-        if (count - skipped < FRAME_LEN) {
-            DiscardInput(skipped);
-            // A full peek may hide the rest of a frame behind what was skipped.
-            if (skipped > 0 && count == COM_BUF_LEN)
-                continue;
-            return;
-        }
-        const bool early = awaited.match != ReplyMatch::AnyBytes && EndedBeforeAReplyCould(skipped);
-        DiscardInput(skipped);
-        unsigned char frame[FRAME_LEN];
-        ComRd(com, reinterpret_cast<char *>(frame), FRAME_LEN);
-        if (!replyOutstanding || early || !IsAwaitedReply(frame, awaited))
-            continue;
-        replyOutstanding = false;
-        DeliverAwaitedFrame(frame);
-        // Bytes after the reply are not ours to keep.
-        FlushInQ(com);
-        return;
-    }
+    if (events & LWRS_RECEIVE)
+        LookForTheReply();
 }
 
 int CheckComLine(const Words &packet)
@@ -166,6 +205,7 @@ int OpenSensorPort(int port)
     FlushInQ(port);
     FlushOutQ(port);
     SetCTSMode(port, 0);
+    unaskedBytesCame = false;
     InstallReceiveNotification();
     return result;
 }

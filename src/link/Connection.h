@@ -3,6 +3,9 @@
 // The port to the sensor: opening it, the receive notification, and the line check.
 
 #include "link/Frame.h"
+#include "link/ReplyFraming.h"
+
+#include <optional>
 
 namespace dazov {
 
@@ -10,13 +13,22 @@ namespace dazov {
 // (negative: failed, szStatus tells why).
 int OpenSensorPort(int port);
 // Takes from the line only the reply to the command just written: a frame found by its
-// header whose code is the one sent (the line check takes any 36 bytes, the hardware request
-// any frame of the sensor); other frames and bytes around them are dropped.
+// header whose code is the one sent and that can have answered it (see ScanForReply); other
+// frames and bytes around them are dropped.
 void RX_Receive_Function(int port, int events, void *data);
+// The receive notification's work, also for a wait whose held frame is due (LookAgainAt).
+void LookForTheReply();
+// When a frame held back is to be decided, unless bytes come first; NEVER when none is.
+double LookAgainAt();
+// Bytes that answered the request wrongly (a wrong sync word, a frame of another code), kept
+// for when the awaited reply never comes.
+std::optional<Frame> WrongAnswerCame();
 // Called with every command written: the next frame of its kind answers it.
 void ExpectReplyTo(int ord);
 // The exchange is over: no frame answers it any more.
 void ForgetAwaitedReply();
+// The request's time, the line's byte time and whether it carried bytes nobody asked for.
+LineTiming CurrentLineTiming();
 // For a raw block, which has no header to find it by: drops the waiting bytes that came before
 // the sensor can have heard the command just written, such as the end of an earlier answer.
 void DropBytesBeforeTheAnswer();

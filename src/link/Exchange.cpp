@@ -66,8 +66,12 @@ Reply Exchange(const Request &request)
     if (request.onWritten)
         request.onWritten(reply.written);
     for (;;) {
-        // The reply comes as an event, so the pump may sleep until the limit.
-        ProcessSystemEventsFor(request.limit - reply.elapsed);
+        // The reply comes as an event, so the pump may sleep until the limit, or until a frame
+        // held back is to be decided.
+        const double heldUntil = LookAgainAt() - Timer();
+        ProcessSystemEventsFor(std::max(std::min(request.limit - reply.elapsed, heldUntil), 0.0));
+        if (!arrived && Timer() >= LookAgainAt())
+            LookForTheReply();
         reply.elapsed = Timer() - start;
         if (arrived) {
             reply.frame = *arrived;
@@ -81,7 +85,10 @@ Reply Exchange(const Request &request)
             return reply;
         }
         if (LimitPassed(reply.elapsed, request.limit, request.test)) {
-            reply.outcome = Outcome::TimedOut;
+            const std::optional<Frame> wrong = WrongAnswerCame();
+            reply.outcome = wrong ? Outcome::Rejected : Outcome::TimedOut;
+            if (wrong)
+                reply.frame = *wrong;
             break;
         }
         if (request.abandon && request.abandon()) {
@@ -105,49 +112,64 @@ bool SendWithoutReply(int order, const Words &words)
     return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
 }
 
+// Every byte of a block wakes its wait, so each is dated when it came.
+static void BlockByteArrived(int, int, void *) {}
+
+static std::vector<double> WaitingArrivals(int count)
+{
+    std::vector<double> times(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        times[std::size_t(i)] = ComArrivalTime(com, i);
+    return times;
+}
+
 static int PollBlock(const BlockRequest &request, Block &block)
 {
     const double start = Timer();
     int waiting = 0;
-    bool first = true;
+    double lookAgain = NEVER;
     for (;;) {
         if (request.pumpEvents) {
-            // No event announces a raw block's bytes: sleep until the missing ones can have
-            // come at the line's speed, or until the limit, unless another event comes first.
-            // The first look comes well before the answer can begin, so that bytes still
-            // coming from an earlier answer are dated before it even when the look is late.
-            const int byteTimes = first ? FRAME_LEN / 2 : std::max(request.bytes - waiting, 1);
             ProcessSystemEventsFor(
-                std::min(byteTimes * ComByteTime(com), request.limit - block.elapsed));
-            first = false;
+                std::max(std::min(lookAgain - Timer(), request.limit - block.elapsed), 0.0));
+        } else {
+            Delay(QUIET_POLL_INTERVAL);
         }
         DropBytesBeforeTheAnswer();
         waiting = std::max(GetInQLen(com), 0);
         block.elapsed = Timer() - start;
+        const BlockJudgement judgement = JudgeBlock(WaitingArrivals(waiting).data(), waiting,
+                                                    request.bytes, CurrentLineTiming());
+        if (judgement.verdict == BlockVerdict::Block) {
+            block.outcome = Outcome::Answered;
+            break;
+        }
+        if (judgement.verdict == BlockVerdict::NotTheBlock) {
+            block.outcome = Outcome::Rejected;
+            break;
+        }
         if (block.elapsed > request.limit) {
             block.outcome = LineIsLost() ? Outcome::LineLost : Outcome::TimedOut;
             break;
         }
-        if (waiting >= request.bytes) {
-            block.outcome = Outcome::Answered;
-            break;
-        }
-        if (!request.pumpEvents)
-            Delay(QUIET_POLL_INTERVAL);
+        lookAgain = judgement.lookAgain;
     }
     return waiting;
 }
 
 Block ExchangeBlock(const BlockRequest &request)
 {
-    RemoveReceiveNotification();
+    // The frame notification would take the block's first 36 bytes for a frame.
+    InstallComCallback(com, LWRS_RECEIVE, 1, 0, BlockByteArrived, nullptr);
     FlushInQ(com);
     Block block;
     block.written = WriteRequest(request.order, request.words);
     if (request.onWritten)
         request.onWritten(block.written);
     block.waiting = PollBlock(request, block);
-    const int toRead = std::min(block.waiting, COM_BUF_LEN);
+    // What is not the block is read by no one.
+    const int toRead =
+        block.outcome == Outcome::Rejected ? 0 : std::min(block.waiting, COM_BUF_LEN);
     if (toRead > 0) {
         block.bytes.resize(std::size_t(toRead));
         const int got = ComRd(com, reinterpret_cast<char *>(block.bytes.data()), toRead);

@@ -18,6 +18,11 @@ char szVersion[FIRMWARE_LEN + 1];
 
 constexpr uint16_t WORDWISE_FIRMWARE_BOARD = 0;
 
+bool SendsVideoInBlocksOf64()
+{
+    return pcbtype == 0 || pcbtype == 100;
+}
+
 int GetHARDWAREInfo()
 {
     Request hardware;
@@ -29,13 +34,15 @@ int GetHARDWAREInfo()
         SetSzStatus("Timeout-RS-232...");
         return 0;
     }
-    // The words are taken before the order word is looked at; a frame of another order is
-    // still never carried on as the packet.
+    // Only the hardware reply identifies the sensor: the words of any other frame would
+    // limit every later parameter set to a sensor that is not there.
+    if (!reply.Answered())
+        return 0;
     ccdtype = reply.frame.words[0];
     ccdmaxpixel = reply.frame.words[1];
     ccdresolution = reply.frame.words[2];
     pcbtype = reply.frame.words[3];
-    return reply.Answered() ? 1 : 0;
+    return 1;
 }
 
 // The sensor's text must not smuggle control characters onto the status line.
@@ -80,7 +87,8 @@ int GetVERSIONInfo()
     const Block block = ExchangeBlock(version);
 
     szVersion[0] = '\0';
-    if (block.outcome != Outcome::Answered)
+    // Bytes that are not the text alone show no text at all.
+    if (block.outcome == Outcome::TimedOut || block.outcome == Outcome::LineLost)
         SetSzStatus("Timeout - reading firmware info!");
     if (block.Complete(FIRMWARE_LEN))
         TakeFirmwareText(block.bytes.data());

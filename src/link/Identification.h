@@ -18,6 +18,11 @@ extern uint16_t ccdresolution;
 extern uint16_t pcbtype;
 extern char szVersion[FIRMWARE_LEN + 1];
 
+// Boards 0 and 100 send the video line in four 64-word blocks and take the code for the whole
+// line as the analog output's max/min reset, which they answer with a frame; every other
+// board answers that code with the bare line.
+bool SendsVideoInBlocksOf64();
+
 // Asks for the hardware words and decodes them; 1 when the reply is a hardware frame.
 int GetHARDWAREInfo();
 // Reads the firmware text into szVersion (and szStatus); the count of bytes that came.

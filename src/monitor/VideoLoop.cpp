@@ -37,12 +37,6 @@ constexpr BlockTexts BLOCK256_TEXTS{"Waiting for Data[256] ...",
                                     "Timeout-RS-232 while reading 256 data-words!",
                                     "Data[256] block received!"};
 
-// Boards 0 and 100 send the line in four blocks; their order 11 resets the analog output.
-static bool ReadsBlocksOf64()
-{
-    return pcbtype == 0 || pcbtype == 100;
-}
-
 // Only samples whose two bytes came in this read change: bytes left from an earlier reply
 // must not pass for live ones.
 static void DecodeSamples(int first, int count, const std::vector<unsigned char> &bytes)
@@ -60,7 +54,9 @@ static void ReadBlock(int ord, const Words &words, int first, int count, const B
     read.bytes = 2 * count;
     read.onWritten = [&texts](bool) { ShowStatus(texts.waiting); };
     const Block block = ExchangeBlock(read);
-    if (block.outcome != Outcome::Answered)
+    // More bytes than the block, or bytes sooner than the line carries them, are not the
+    // block: nothing is decoded, and neither text fits.
+    if (block.outcome == Outcome::TimedOut || block.outcome == Outcome::LineLost)
         SetSzStatus(texts.timeout);
     if (block.Complete(read.bytes))
         SetSzStatus(texts.received);
@@ -97,7 +93,7 @@ static Reply ExchangeMeasurement()
 
 static void ReadVideoLine()
 {
-    if (ReadsBlocksOf64()) {
+    if (SendsVideoInBlocksOf64()) {
         for (int offset = 0; offset < VIDEO_SAMPLES; offset += BLOCK_SAMPLES)
             ReadData64(offset, offset + BLOCK_SAMPLES == VIDEO_SAMPLES ? 1 : 0);
     } else {

@@ -523,9 +523,10 @@ const FaultCase CASES[] = {
      false,
      "read error - not sync byte 0xAA!",
      OTHER_PORT},
+    // Unidentified, the program reads the firmware text as board 0 sends it.
     {"StartUpWrongHardwareOrder",
      E::StartUp,
-     {"--hw-order", "11"},
+     {"--hw-order", "11", "--board", "0"},
      false,
      FIRMWARE,
      SAME_LINE,
@@ -597,9 +598,8 @@ const FaultCase CASES[] = {
      {"--short-blocks", "41", "--board", "5"},
      false,
      BLOCK256_TIMEOUT},
-    // At line pace the extra bytes may wait beside a block when it is read, which then does not
-    // count as received.
-    {"VideoExtraBytes", E::Video, {"--paced", "--extra", "4"}, true, nullptr},
+    // Bytes after a block cannot be told from bytes before it: the block is not taken.
+    {"VideoExtraBytes", E::Video, {"--paced", "--extra", "4"}, false, nullptr},
     {"VideoHungUp",
      E::Video,
      {"--hangup-after", "2", "--board", "5"},

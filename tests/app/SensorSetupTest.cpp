@@ -148,13 +148,14 @@ TEST_F(SensorSetupTest, RestrictedSensorShiftsByThePreviousFirstPixel)
     }
 }
 
-TEST_F(SensorSetupTest, WrongOrderWordTakesTheWordsButNothingElse)
+// A frame of another code is no identification: its words would limit every later parameter
+// set to a sensor that is not there.
+TEST_F(SensorSetupTest, WrongOrderWordIdentifiesNothing)
 {
     StartProgram({"--hw-order", "11", "--type", "104"});
     EXPECT_TRUE(Contains(statusHistory(), "Error reading HARDWARE-info!"));
-    EXPECT_EQ(ccdtype, 104);
-    EXPECT_EQ(ccdmaxpixel, 1536);
-    EXPECT_EQ(xArray[1], 4.0);
+    EXPECT_NE(ccdtype, 104);
+    EXPECT_NE(ccdmaxpixel, 1536);
     EXPECT_NE(TextBoxLine(0), "CCD-SENSOR:1536 pixel; 63.5µm pixel-pitch;");
 }
 

@@ -357,7 +357,9 @@ TEST_F(VideoLoopTest, ShortBlocksKeepTheSamplesThatDidNotArrive)
     EXPECT_EQ(CurveSamples(), Adcbuf());
 }
 
-TEST_F(VideoLoopTest, ExtraBytesAreLeftOutAndDoNotCountAsSuccess)
+// Bytes beside a block may as well have come before it as after it: none of them are taken
+// for samples.
+TEST_F(VideoLoopTest, ABlockWithMoreBytesThanItsOwnIsLeftOutAndDoesNotCountAsSuccess)
 {
     for (const char *board : {"100", "5"}) {
         SCOPED_TRACE(board);
@@ -366,14 +368,14 @@ TEST_F(VideoLoopTest, ExtraBytesAreLeftOutAndDoNotCountAsSuccess)
         clearStatusHistory();
         pressVideo();
 
-        EXPECT_EQ(Adcbuf(), GivenLine());
+        EXPECT_EQ(Adcbuf(), Samples(VIDEO_SAMPLES, UNTOUCHED));
         for (const std::string &text : statusHistory()) {
             EXPECT_NE(text, RECEIVED64);
             EXPECT_NE(text, RECEIVED256);
             EXPECT_NE(text, TIMEOUT64);
             EXPECT_NE(text, TIMEOUT256);
         }
-        EXPECT_EQ(CurveSamples(), GivenLine());
+        EXPECT_EQ(CurveSamples(), Adcbuf());
         TearDown();
     }
 }
