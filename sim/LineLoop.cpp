@@ -36,6 +36,7 @@ LineLoop::LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Tra
     , m_trace(trace)
     , m_assembler(byteTime(settings), PartialFrameIdleLimit)
     , m_pacer(byteTime(settings))
+    , m_delivery(settings.delivery)
     , m_chatter(settings.chatter, sensor, monotonicNow())
 {}
 
@@ -86,7 +87,12 @@ void LineLoop::chatWhileIdle(MonoTime now)
 
 void LineLoop::transmitDue(MonoTime now)
 {
-    const std::vector<Byte> bytes = m_pacer.takeDue(now);
+    while (const auto bytes = m_delivery.takeWrite(m_pacer, now))
+        write(*bytes);
+}
+
+void LineLoop::write(const std::vector<Byte> &bytes)
+{
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(m_master, bytes.data() + written, bytes.size() - written);
@@ -141,7 +147,7 @@ std::optional<MonoTime> LineLoop::nextDeadline() const
     if (!answeredEnough())
         deadline = m_assembler.nextCompletion();
     if (!m_pacer.idle())
-        deadline = std::min(deadline.value_or(MonoTime::max()), m_pacer.nextDue());
+        deadline = std::min(deadline.value_or(MonoTime::max()), *m_delivery.nextWrite(m_pacer));
     else if (const auto chatter = m_chatter.nextDue(); chatter && !answeredEnough())
         deadline = std::min(deadline.value_or(MonoTime::max()), *chatter);
     return deadline;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Delivery.h"
 #include "FrameAssembler.h"
 #include "IdleChatter.h"
 #include "LinePacer.h"
@@ -23,6 +24,7 @@ struct LateReply
 struct LoopSettings
 {
     bool paced = true;
+    DeliverySettings delivery;
     bool silent = false;
     std::chrono::milliseconds delay{0};
     std::optional<LateReply> lateReply;
@@ -46,6 +48,7 @@ private:
     void answerCompleteFrames(MonoTime now);
     void chatWhileIdle(MonoTime now);
     void transmitDue(MonoTime now);
+    void write(const std::vector<Byte> &bytes);
     void waitUntil(std::optional<MonoTime> deadline);
     void readInput();
     std::optional<MonoTime> nextDeadline() const;
@@ -58,6 +61,7 @@ private:
     Trace *m_trace;
     FrameAssembler m_assembler;
     LinePacer m_pacer;
+    Delivery m_delivery;
     IdleChatter m_chatter;
     unsigned m_answered = 0;
     bool m_lineFailed = false;

@@ -77,6 +77,27 @@ bool assignLateReply(std::string_view text, std::optional<LateReply> &target)
     return true;
 }
 
+// "bytes", "burst" or "usb:N:MS".
+bool assignDelivery(std::string_view text, DeliverySettings &target)
+{
+    constexpr std::string_view UsbPrefix = "usb:";
+    if (text == "bytes" || text == "burst") {
+        target = {text == "bytes" ? DeliveryMode::Bytes : DeliveryMode::Burst, 0, {}};
+        return true;
+    }
+    if (!text.starts_with(UsbPrefix))
+        return false;
+    text.remove_prefix(UsbPrefix.size());
+    const auto colon = text.find(':');
+    DeliverySettings usb{DeliveryMode::UsbPackets, 0, {}};
+    if (colon == std::string_view::npos ||
+        !assignNumber(text.substr(0, colon), usb.packetBytes, 1, CountMax) ||
+        !assignMilliseconds(text.substr(colon + 1), usb.packetTimeout, 0))
+        return false;
+    target = usb;
+    return true;
+}
+
 // "W,W,...": at most a video line of words.
 bool assignWords(std::string_view text, std::vector<Word> &target, std::size_t most)
 {
@@ -146,6 +167,8 @@ const std::vector<OptionRule> &optionRules()
              p.options.loop.paced = false;
              return true;
          }},
+        {"--deliver", true,
+         [](P p, Value v) { return assignDelivery(v, p.options.loop.delivery); }},
         {"--silent", false,
          [](P p, Value) {
              p.options.loop.silent = true;
@@ -241,6 +264,12 @@ std::optional<Options> parseOptions(std::span<char *const> arguments, std::strin
         }
     }
 
+    const LoopSettings &loop = parsing.options.loop;
+    if (!loop.paced && loop.delivery.mode != DeliveryMode::Bytes) {
+        error = "--unpaced writes every reply at once: it takes no --deliver but bytes";
+        return std::nullopt;
+    }
+
     HardwareProfile &hardware = parsing.options.hardware;
     hardware.pixels = parsing.pixels.value_or(pixelsForSensorType(hardware.sensorType));
     if (hardware.pixels < MinPixels) {
@@ -266,7 +295,14 @@ Hardware:
   --video-start W,... the video line starts with these samples
 
 Line:
-  --unpaced           answer at once instead of at 19200 baud
+  --unpaced           answer at once instead of at 19200 baud; not with
+                      --deliver burst or usb
+  --deliver MODE      how the bytes on the line reach the program: bytes (each
+                      as it arrives, the default), burst (each reply, block or
+                      chatter piece in one write once its last byte has
+                      arrived) or usb:N:MS (packets of up to N arrived bytes,
+                      written when N are waiting or MS milliseconds after the
+                      first of them arrived)
   --link PATH         symbolic link PATH -> slave path, removed on exit
   --trace FILE        log every received command frame as hex, one per line
 

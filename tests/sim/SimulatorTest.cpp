@@ -78,6 +78,21 @@ enum ResultWord : std::size_t {
     AnaMin,
 };
 
+// What one read() returned, and how long after the command went out.
+struct Chunk
+{
+    Bytes bytes;
+    Clock::duration after;
+};
+
+Bytes joined(const std::vector<Chunk> &chunks)
+{
+    Bytes all;
+    for (const Chunk &chunk : chunks)
+        all.insert(all.end(), chunk.bytes.begin(), chunk.bytes.end());
+    return all;
+}
+
 std::uint16_t wordAt(const Bytes &bytes, std::size_t offset)
 {
     return static_cast<std::uint16_t>(bytes.at(offset) << 8 | bytes.at(offset + 1));
@@ -182,16 +197,27 @@ public:
         Bytes received;
         const auto giveUp = Clock::now() + timeout;
         while (received.size() < count && Clock::now() < giveUp) {
-            if (!waitReadable(giveUp))
+            const Bytes more = readOnce(count - received.size(), giveUp);
+            if (more.empty())
                 break;
-            std::array<std::uint8_t, 1024> buffer{};
-            const ssize_t n =
-                read(m_fd, buffer.data(), std::min(buffer.size(), count - received.size()));
-            if (n <= 0)
-                break;
-            received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+            received.insert(received.end(), more.begin(), more.end());
         }
         return received;
+    }
+
+    // Up to count bytes, read by read, timed from sent.
+    std::vector<Chunk> receiveChunks(std::size_t count, Clock::time_point sent)
+    {
+        std::vector<Chunk> chunks;
+        const auto giveUp = Clock::now() + ReplyTimeout;
+        for (std::size_t received = 0; received < count;) {
+            Bytes bytes = readOnce(count - received, giveUp);
+            if (bytes.empty())
+                break;
+            received += bytes.size();
+            chunks.push_back({std::move(bytes), Clock::now() - sent});
+        }
+        return chunks;
     }
 
     // The expected bytes and whatever follows them before the line falls quiet.
@@ -271,6 +297,18 @@ private:
         cfmakeraw(&settings);
         cfsetspeed(&settings, B19200);
         tcsetattr(m_fd, TCSANOW, &settings);
+    }
+
+    // One read of up to limit bytes; empty when nothing comes in time.
+    Bytes readOnce(std::size_t limit, Clock::time_point giveUp)
+    {
+        if (!waitReadable(giveUp))
+            return {};
+        std::array<std::uint8_t, 1024> buffer{};
+        const ssize_t n = read(m_fd, buffer.data(), std::min(buffer.size(), limit));
+        if (n <= 0)
+            return {};
+        return Bytes(buffer.begin(), buffer.begin() + n);
     }
 
     bool waitReadable(Clock::time_point giveUp)
@@ -376,6 +414,58 @@ TEST(SimulatorProcess, FaultTimingValuesAreCheckedAtStart)
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
     }
+}
+
+// The exit code of a command line that ends at once when accepted, since --help ends it.
+int exitCodeWith(const std::string &arguments)
+{
+    const std::string command =
+        std::string("'") + VANTREL_SIM_PATH + "' " + arguments + " --help >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
+{
+    struct Case
+    {
+        const char *arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"--deliver bytes", 0},
+        {"--deliver=burst", 0},
+        {"--deliver usb:62:16", 0},
+        {"--deliver usb:0x3E:0", 0},
+        {"--deliver usb:0:16", 2},
+        {"--deliver usb:62", 2},
+        {"--deliver usb:62:", 2},
+        {"--deliver usb::16", 2},
+        {"--deliver usb:62:16:1", 2},
+        {"--deliver bursts", 2},
+        {"--deliver ''", 2},
+        {"--unpaced --deliver bytes", 0},
+        {"--unpaced --deliver burst", 2},
+        {"--deliver usb:62:16 --unpaced", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(exitCodeWith(c.arguments), c.exitCode);
+    }
+}
+
+TEST(SimulatorProcess, HelpNamesTheLineOptions)
+{
+    const std::string command = std::string("'") + VANTREL_SIM_PATH + "' --help";
+    FILE *output = popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string help;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), int(buffer.size()), output))
+        help += buffer.data();
+    EXPECT_EQ(pclose(output), 0);
+    for (const char *option : {"--deliver MODE"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(SimulatorProtocol, EachOrderGetsItsReplyShape)
@@ -1096,6 +1186,66 @@ TEST(SimulatorPacing, ExtraBytesFollowAtLineSpeed)
     EXPECT_EQ(Bytes(reply.begin() + FrameSize, reply.end()), Bytes(Extra, 0xEE));
     // 36 + 36 + 72 bytes take 75 ms; sent in one write the extra bytes would take no time.
     EXPECT_GE(took, 70ms);
+}
+
+TEST(SimulatorDelivery, BurstWritesTheReplyWholeWhenItsLastByteArrives)
+{
+    Simulator sim({"--board", "5", "--deliver", "burst"});
+    const auto sent = Clock::now();
+    sim.send(commandFrame(OrdVideo256));
+    const auto chunks = sim.receiveChunks(512, sent);
+    ASSERT_EQ(joined(chunks).size(), 512u);
+    // The command and the reply take 548 byte times, 285 ms, on the line.
+    EXPECT_GE(chunks.front().after, 280ms);
+    // At line pace the reply alone would take 267 ms.
+    EXPECT_LE(chunks.back().after - chunks.front().after, 30ms);
+}
+
+TEST(SimulatorDelivery, UsbPacketsLeaveWhenFullOrWhenTheirTimeoutEnds)
+{
+    Simulator sim({"--deliver", "usb:32:150"});
+    const auto sent = Clock::now();
+    sim.send(commandFrame(OrdVersion));
+    const auto chunks = sim.receiveChunks(72, sent);
+    ASSERT_EQ(joined(chunks).size(), 72u);
+    ASSERT_GE(chunks.size(), 2u);
+    const Chunk &tail = chunks.back();
+    const Chunk &beforeTail = chunks[chunks.size() - 2];
+    // Two full packets fill up within 56 ms, well before their timeout.
+    EXPECT_LE(beforeTail.after, 120ms);
+    for (auto chunk = chunks.begin(); chunk != chunks.end() - 1; ++chunk)
+        EXPECT_EQ(chunk->bytes.size() % 32, 0u) << chunk->bytes.size();
+    // The last 8 bytes never fill a packet: they wait out the 150 ms.
+    EXPECT_EQ(tail.bytes.size(), 8u);
+    EXPECT_GE(tail.after, 190ms);
+    EXPECT_GE(tail.after - beforeTail.after, 100ms);
+}
+
+TEST(SimulatorDelivery, EveryModeCarriesTheSameBytes)
+{
+    const std::vector<Bytes> commands{
+        commandFrame(OrdGetRam),  commandFrame(OrdSendRam, {600}),
+        commandFrame(OrdRun),     commandFrame(OrdVideo64, {64}),
+        commandFrame(OrdVersion), commandFrame(OrdEcho, {0x1234}),
+    };
+    Simulator reference({"--unpaced", "--extra", "2"});
+    Bytes expected;
+    for (const Bytes &command : commands) {
+        reference.send(command);
+        const Bytes reply = reference.receiveAll();
+        expected.insert(expected.end(), reply.begin(), reply.end());
+    }
+
+    for (const char *mode : {"bytes", "burst", "usb:62:16", "usb:1:0", "usb:7:2"}) {
+        SCOPED_TRACE(mode);
+        Simulator sim({"--deliver", mode, "--extra", "2"});
+        Bytes all;
+        for (const Bytes &command : commands)
+            all.insert(all.end(), command.begin(), command.end());
+        // Back to back, so that replies queue up behind each other.
+        sim.send(all);
+        EXPECT_EQ(sim.receiveAll(expected.size()), expected);
+    }
 }
 
 } // namespace
