@@ -71,8 +71,15 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             continue;
         applyFaults(*reply, order, m_settings.faults);
         ++m_answered;
-        m_pacer.enqueue(reply->bytes, frame->complete + replyDelay());
+        sendReply(std::move(reply->bytes), frame->complete + replyDelay());
     }
+}
+
+void LineLoop::sendReply(std::vector<Byte> reply, MonoTime start)
+{
+    for (const LinePiece &piece :
+         replyOnTheLine(std::move(reply), m_answered, m_settings.lineFaults))
+        start = m_pacer.enqueue(piece.bytes, start + piece.pause);
 }
 
 void LineLoop::chatWhileIdle(MonoTime now)

@@ -3,6 +3,7 @@
 #include "Delivery.h"
 #include "FrameAssembler.h"
 #include "IdleChatter.h"
+#include "LineFaults.h"
 #include "LinePacer.h"
 #include "ReplyFaults.h"
 
@@ -30,6 +31,7 @@ struct LoopSettings
     std::optional<LateReply> lateReply;
     std::optional<unsigned> hangupAfter;
     ReplyFaults faults;
+    LineFaults lineFaults;
     ChatterSettings chatter;
 };
 
@@ -46,6 +48,7 @@ public:
 
 private:
     void answerCompleteFrames(MonoTime now);
+    void sendReply(std::vector<Byte> reply, MonoTime start);
     void chatWhileIdle(MonoTime now);
     void transmitDue(MonoTime now);
     void write(const std::vector<Byte> &bytes);

@@ -98,6 +98,55 @@ bool assignDelivery(std::string_view text, DeliverySettings &target)
     return true;
 }
 
+// "N:" in front of a value aims a fault at the N-th answered command; without
+// it the fault hits every one.
+bool takeTarget(std::string_view &text, ExchangeTarget &target)
+{
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        target = {};
+        return true;
+    }
+    unsigned exchange = 0;
+    if (!assignNumber(text.substr(0, colon), exchange, 1, std::numeric_limits<unsigned>::max()))
+        return false;
+    target.only = exchange;
+    text.remove_prefix(colon + 1);
+    return true;
+}
+
+// Hex pairs, with or without spaces between them: "00AA 0002".
+bool assignHexBytes(std::string_view text, std::vector<Byte> &target)
+{
+    std::vector<Byte> bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const char *pairEnd = text.data() + std::min(i + 2, text.size());
+        Byte value = 0;
+        const auto [stop, failure] = std::from_chars(text.data() + i, pairEnd, value, 16);
+        if (failure != std::errc() || stop != text.data() + i + 2)
+            return false;
+        bytes.push_back(value);
+        i += 2;
+    }
+    if (bytes.empty() || bytes.size() > std::size_t(CountMax))
+        return false;
+    target = std::move(bytes);
+    return true;
+}
+
+bool assignPrefix(std::string_view text, std::optional<ReplyPrefix> &target)
+{
+    ReplyPrefix prefix;
+    if (!takeTarget(text, prefix.target) || !assignHexBytes(text, prefix.bytes))
+        return false;
+    target = std::move(prefix);
+    return true;
+}
+
 // "W,W,...": at most a video line of words.
 bool assignWords(std::string_view text, std::vector<Word> &target, std::size_t most)
 {
@@ -192,6 +241,8 @@ const std::vector<OptionRule> &optionRules()
          [](P p, Value v) { return assignMilliseconds(v, p.options.loop.delay, 0); }},
         {"--late-reply", true,
          [](P p, Value v) { return assignLateReply(v, p.options.loop.lateReply); }},
+        {"--prefix", true,
+         [](P p, Value v) { return assignPrefix(v, p.options.loop.lineFaults.prefix); }},
         {"--unsolicited", true,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
         {"--noise", true,
@@ -315,6 +366,9 @@ Faults:
   --delay MS          wait MS milliseconds before every reply
   --late-reply [N:]MS hold back only the N-th answered command's reply (default
                       the first) by another MS milliseconds
+  --prefix [N:]HEX    send these bytes (hex pairs, spaces allowed) right before
+                      the reply to the N-th answered command, or before every
+                      reply without N:
   --unsolicited MS    every MS milliseconds on a free line, send the last
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of

@@ -85,6 +85,13 @@ struct Chunk
     Clock::duration after;
 };
 
+// The first bytes followed by the second on the line.
+Bytes operator+(Bytes first, const Bytes &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 Bytes joined(const std::vector<Chunk> &chunks)
 {
     Bytes all;
@@ -447,6 +454,17 @@ TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
         {"--unpaced --deliver bytes", 0},
         {"--unpaced --deliver burst", 2},
         {"--deliver usb:62:16 --unpaced", 2},
+        {"--prefix 00AA0002EEEE", 0},
+        {"--prefix '00 AA 00 02'", 0},
+        {"--prefix 2:0x00", 2},
+        {"--prefix 2:00", 0},
+        {"--prefix 0:00", 2},
+        {"--prefix :00", 2},
+        {"--prefix 2:", 2},
+        {"--prefix 0AA", 2},
+        {"--prefix '0 A'", 2},
+        {"--prefix 0G", 2},
+        {"--prefix ''", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -464,7 +482,7 @@ TEST(SimulatorProcess, HelpNamesTheLineOptions)
     while (fgets(buffer.data(), int(buffer.size()), output))
         help += buffer.data();
     EXPECT_EQ(pclose(output), 0);
-    for (const char *option : {"--deliver MODE"})
+    for (const char *option : {"--deliver MODE", "--prefix [N:]HEX"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -1244,6 +1262,63 @@ TEST(SimulatorDelivery, EveryModeCarriesTheSameBytes)
             all.insert(all.end(), command.begin(), command.end());
         // Back to back, so that replies queue up behind each other.
         sim.send(all);
+        EXPECT_EQ(sim.receiveAll(expected.size()), expected);
+    }
+}
+
+TEST(SimulatorLineFaults, RepliesGoOutAsTheFaultsSay)
+{
+    // What the line should carry for one command, given its plain reply (empty
+    // when it gets none) and, for an answered command, its number.
+    using OnTheLine = Bytes (*)(const Bytes &command, const Bytes &reply, unsigned exchange);
+    struct Case
+    {
+        std::vector<std::string> options;
+        OnTheLine expected;
+    };
+    const Case cases[] = {
+        {{"--prefix", "00AA0002EEEE"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange ? Bytes{0x00, 0xAA, 0x00, 0x02, 0xEE, 0xEE} + reply : reply;
+         }},
+        {{"--prefix", "3:00 AA 00 02"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange == 3 ? Bytes{0x00, 0xAA, 0x00, 0x02} + reply : reply;
+         }},
+        {{"--prefix=1:000000", "--extra", "1"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE};
+             return exchange == 1 ? Bytes(3, 0x00) + extended : extended;
+         }},
+    };
+    const std::vector<Bytes> commands{
+        commandFrame(OrdEcho, {1}), commandFrame(OrdSendRam, {600}), commandFrame(OrdEcho, {2}),
+        commandFrame(OrdGetRam),    commandFrame(13, {9}),           commandFrame(OrdRun),
+        commandFrame(OrdVersion),
+    };
+    Simulator reference;
+    std::vector<Bytes> replies;
+    for (const Bytes &command : commands) {
+        reference.send(command);
+        replies.push_back(reference.receiveAll());
+    }
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options.back());
+        Bytes allCommands;
+        Bytes expected;
+        unsigned answered = 0;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const unsigned exchange = replies[i].empty() ? 0 : ++answered;
+            allCommands = allCommands + commands[i];
+            expected = expected + c.expected(commands[i], replies[i], exchange);
+        }
+        std::vector<std::string> options = c.options;
+        options.push_back("--unpaced");
+        Simulator sim(options);
+        // In one go: the replies queue up behind each other as they do for a
+        // program that sends ahead.
+        sim.send(allCommands);
         EXPECT_EQ(sim.receiveAll(expected.size()), expected);
     }
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Frames.h"
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace vantrel::sim {
+
+// The answered command a fault hits, counted like --hangup-after from 1; every
+// answered command when none is named.
+struct ExchangeTarget
+{
+    std::optional<unsigned> only;
+
+    bool hits(unsigned exchange) const { return !only || *only == exchange; }
+};
+
+struct ReplyPrefix
+{
+    ExchangeTarget target;
+    std::vector<Byte> bytes;
+};
+
+// Deliberate misbehaviour in how a finished reply goes out on the line.
+struct LineFaults
+{
+    std::optional<ReplyPrefix> prefix;
+};
+
+// A stretch of bytes the line carries without a break, after a pause that
+// starts when the stretch before it has left.
+struct LinePiece
+{
+    std::vector<Byte> bytes;
+    std::chrono::nanoseconds pause;
+};
+
+// What the line carries for the reply to the exchange-th answered command.
+std::vector<LinePiece> replyOnTheLine(std::vector<Byte> reply, unsigned exchange,
+                                      const LineFaults &faults);
+
+} // namespace vantrel::sim
