@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Frames.h"
+#include "LinePacer.h"
 
 #include <chrono>
 #include <optional>
@@ -23,10 +24,18 @@ struct ReplyPrefix
     std::vector<Byte> bytes;
 };
 
+// The reply breaks off after its first keptBytes and, after a pause, comes again whole.
+struct CutReply
+{
+    ExchangeTarget target;
+    std::size_t keptBytes;
+};
+
 // Deliberate misbehaviour in how a finished reply goes out on the line.
 struct LineFaults
 {
     std::optional<ReplyPrefix> prefix;
+    std::optional<CutReply> cut;
 };
 
 // A stretch of bytes the line carries without a break, after a pause that
@@ -37,8 +46,11 @@ struct LinePiece
     std::chrono::nanoseconds pause;
 };
 
+// One frame time of silence between a reply cut short and its whole repetition.
+constexpr std::chrono::nanoseconds RetryPause = SerialByteTime * long(FrameBytes);
+
 // What the line carries for the reply to the exchange-th answered command.
-std::vector<LinePiece> replyOnTheLine(std::vector<Byte> reply, unsigned exchange,
+std::vector<LinePiece> replyOnTheLine(const std::vector<Byte> &reply, unsigned exchange,
                                       const LineFaults &faults);
 
 } // namespace vantrel::sim

@@ -71,14 +71,13 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             continue;
         applyFaults(*reply, order, m_settings.faults);
         ++m_answered;
-        sendReply(std::move(reply->bytes), frame->complete + replyDelay());
+        sendReply(reply->bytes, frame->complete + replyDelay());
     }
 }
 
-void LineLoop::sendReply(std::vector<Byte> reply, MonoTime start)
+void LineLoop::sendReply(const std::vector<Byte> &reply, MonoTime start)
 {
-    for (const LinePiece &piece :
-         replyOnTheLine(std::move(reply), m_answered, m_settings.lineFaults))
+    for (const LinePiece &piece : replyOnTheLine(reply, m_answered, m_settings.lineFaults))
         start = m_pacer.enqueue(piece.bytes, start + piece.pause);
 }
 

@@ -48,7 +48,7 @@ public:
 
 private:
     void answerCompleteFrames(MonoTime now);
-    void sendReply(std::vector<Byte> reply, MonoTime start);
+    void sendReply(const std::vector<Byte> &reply, MonoTime start);
     void chatWhileIdle(MonoTime now);
     void transmitDue(MonoTime now);
     void write(const std::vector<Byte> &bytes);

@@ -147,6 +147,15 @@ bool assignPrefix(std::string_view text, std::optional<ReplyPrefix> &target)
     return true;
 }
 
+bool assignCutReply(std::string_view text, std::optional<CutReply> &target)
+{
+    CutReply cut{};
+    if (!takeTarget(text, cut.target) || !assignNumber(text, cut.keptBytes, 1, CountMax))
+        return false;
+    target = cut;
+    return true;
+}
+
 // "W,W,...": at most a video line of words.
 bool assignWords(std::string_view text, std::vector<Word> &target, std::size_t most)
 {
@@ -243,6 +252,8 @@ const std::vector<OptionRule> &optionRules()
          [](P p, Value v) { return assignLateReply(v, p.options.loop.lateReply); }},
         {"--prefix", true,
          [](P p, Value v) { return assignPrefix(v, p.options.loop.lineFaults.prefix); }},
+        {"--cut-reply", true,
+         [](P p, Value v) { return assignCutReply(v, p.options.loop.lineFaults.cut); }},
         {"--unsolicited", true,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
         {"--noise", true,
@@ -369,6 +380,9 @@ Faults:
   --prefix [N:]HEX    send these bytes (hex pairs, spaces allowed) right before
                       the reply to the N-th answered command, or before every
                       reply without N:
+  --cut-reply [N:]K   send the reply to the N-th answered command, or every
+                      reply without N:, cut after K bytes, then after one frame
+                      time (18.75 ms) once more whole
   --unsolicited MS    every MS milliseconds on a free line, send the last
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of

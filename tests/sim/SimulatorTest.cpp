@@ -465,6 +465,11 @@ TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
         {"--prefix '0 A'", 2},
         {"--prefix 0G", 2},
         {"--prefix ''", 2},
+        {"--cut-reply 10", 0},
+        {"--cut-reply 3:1", 0},
+        {"--cut-reply 0", 2},
+        {"--cut-reply 0:10", 2},
+        {"--cut-reply 3:", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -482,7 +487,7 @@ TEST(SimulatorProcess, HelpNamesTheLineOptions)
     while (fgets(buffer.data(), int(buffer.size()), output))
         help += buffer.data();
     EXPECT_EQ(pclose(output), 0);
-    for (const char *option : {"--deliver MODE", "--prefix [N:]HEX"})
+    for (const char *option : {"--deliver MODE", "--prefix [N:]HEX", "--cut-reply [N:]K"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -1290,6 +1295,21 @@ TEST(SimulatorLineFaults, RepliesGoOutAsTheFaultsSay)
              const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE};
              return exchange == 1 ? Bytes(3, 0x00) + extended : extended;
          }},
+        {{"--cut-reply", "10"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange ? Bytes(reply.begin(), reply.begin() + 10) + reply : reply;
+         }},
+        {{"--cut-reply", "2:100"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange == 2 ? reply + reply : reply;
+         }},
+        {{"--cut-reply", "5:40", "--prefix", "5:00AA", "--extra", "2"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE, 0xEE};
+             if (exchange != 5)
+                 return extended;
+             return Bytes{0x00, 0xAA} + Bytes(extended.begin(), extended.begin() + 40) + extended;
+         }},
     };
     const std::vector<Bytes> commands{
         commandFrame(OrdEcho, {1}), commandFrame(OrdSendRam, {600}), commandFrame(OrdEcho, {2}),
@@ -1320,6 +1340,34 @@ TEST(SimulatorLineFaults, RepliesGoOutAsTheFaultsSay)
         // program that sends ahead.
         sim.send(allCommands);
         EXPECT_EQ(sim.receiveAll(expected.size()), expected);
+    }
+}
+
+TEST(SimulatorLineFaults, AddedBytesTakeTheirTimeOnTheLine)
+{
+    const auto byteTimes = [](int count) { return count * 520833ns; };
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::size_t length; // of all the line carries for one echo command
+        std::chrono::nanoseconds earliestEnd;
+    };
+    const Case cases[] = {
+        // The pause alone, as --unpaced takes no line time.
+        {{"--unpaced", "--cut-reply", "10"}, 46, byteTimes(36)},
+        // Command, cut reply, pause, whole reply.
+        {{"--cut-reply", "10"}, 46, byteTimes(36 + 10 + 36 + 36)},
+        {{"--deliver", "burst", "--cut-reply", "10"}, 46, byteTimes(36 + 10 + 36 + 36)},
+        {{"--prefix", std::string(72, 'E')}, 72, byteTimes(36 + 36 + 36)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options.back());
+        Simulator sim(c.options);
+        const auto sent = Clock::now();
+        sim.send(commandFrame(OrdEcho, {7}));
+        const auto chunks = sim.receiveChunks(c.length, sent);
+        ASSERT_EQ(joined(chunks).size(), c.length);
+        EXPECT_GE(chunks.back().after, c.earliestEnd - 1ms);
     }
 }
 
