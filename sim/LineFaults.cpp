@@ -18,6 +18,8 @@ std::vector<LinePiece> replyOnTheLine(const std::vector<Byte> &reply, unsigned e
     std::vector<LinePiece> pieces{{std::move(first), {}}};
     if (cut)
         pieces.push_back({reply, RetryPause});
+    if (faults.duplicate && faults.duplicate->hits(exchange))
+        pieces.push_back({reply, {}});
     return pieces;
 }
 

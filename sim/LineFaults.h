@@ -36,6 +36,7 @@ struct LineFaults
 {
     std::optional<ReplyPrefix> prefix;
     std::optional<CutReply> cut;
+    std::optional<ExchangeTarget> duplicate;
 };
 
 // A stretch of bytes the line carries without a break, after a pause that

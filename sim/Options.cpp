@@ -156,6 +156,20 @@ bool assignCutReply(std::string_view text, std::optional<CutReply> &target)
     return true;
 }
 
+// Nothing for every reply, "N" for the N-th.
+bool assignDuplicate(std::string_view text, std::optional<ExchangeTarget> &target)
+{
+    ExchangeTarget duplicate;
+    if (!text.empty()) {
+        unsigned exchange = 0;
+        if (!assignNumber(text, exchange, 1, std::numeric_limits<unsigned>::max()))
+            return false;
+        duplicate.only = exchange;
+    }
+    target = duplicate;
+    return true;
+}
+
 // "W,W,...": at most a video line of words.
 bool assignWords(std::string_view text, std::vector<Word> &target, std::size_t most)
 {
@@ -180,10 +194,17 @@ struct Parsing
     std::optional<Word> pixels;
 };
 
+enum class Takes {
+    Nothing,
+    Value,
+    // The next argument, unless it starts with '-'; apply() gets an empty value without it.
+    OptionalValue,
+};
+
 struct OptionRule
 {
     std::string_view name;
-    bool takesValue;
+    Takes takes;
     std::function<bool(Parsing &, std::string_view)> apply;
 };
 
@@ -202,78 +223,81 @@ const std::vector<OptionRule> &optionRules()
     using P = Parsing &;
     using Value = std::string_view;
     static const std::vector<OptionRule> rules{
-        {"--type", true,
+        {"--type", Takes::Value,
          [](P p, Value v) { return assignNumber(v, p.options.hardware.sensorType, 0, WordMax); }},
-        {"--pixels", true, [](P p, Value v) { return assignOptional(v, p.pixels, WordMax); }},
-        {"--optics", true,
+        {"--pixels", Takes::Value,
+         [](P p, Value v) { return assignOptional(v, p.pixels, WordMax); }},
+        {"--optics", Takes::Value,
          [](P p, Value v) { return assignNumber(v, p.options.hardware.optics, 0, WordMax); }},
-        {"--board", true,
+        {"--board", Takes::Value,
          [](P p, Value v) { return assignNumber(v, p.options.hardware.board, 0, WordMax); }},
-        {"--firmware", true,
+        {"--firmware", Takes::Value,
          [](P p, Value v) {
              p.options.hardware.firmware = v;
              return true;
          }},
-        {"--video-start", true,
+        {"--video-start", Takes::Value,
          [](P p, Value v) { return assignWords(v, p.options.hardware.videoStart, VideoSamples); }},
-        {"--version-bytes", true,
+        {"--version-bytes", Takes::Value,
          [](P p, Value v) {
              return assignNumber(v, p.options.hardware.versionBytes, 0, CountMax);
          }},
-        {"--unpaced", false,
+        {"--unpaced", Takes::Nothing,
          [](P p, Value) {
              p.options.loop.paced = false;
              return true;
          }},
-        {"--deliver", true,
+        {"--deliver", Takes::Value,
          [](P p, Value v) { return assignDelivery(v, p.options.loop.delivery); }},
-        {"--silent", false,
+        {"--silent", Takes::Nothing,
          [](P p, Value) {
              p.options.loop.silent = true;
              return true;
          }},
-        {"--echo-sync", true,
+        {"--echo-sync", Takes::Value,
          [](P p, Value v) { return assignOptional(v, p.options.loop.faults.echoSync, WordMax); }},
-        {"--hw-order", true,
+        {"--hw-order", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.faults.hardwareOrder, WordMax);
          }},
-        {"--extra", true,
+        {"--extra", Takes::Value,
          [](P p, Value v) {
              return assignNumber(v, p.options.loop.faults.extraBytes, 0, CountMax);
          }},
-        {"--short-blocks", true,
+        {"--short-blocks", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.faults.rawBlockLimit, CountMax);
          }},
-        {"--delay", true,
+        {"--delay", Takes::Value,
          [](P p, Value v) { return assignMilliseconds(v, p.options.loop.delay, 0); }},
-        {"--late-reply", true,
+        {"--late-reply", Takes::Value,
          [](P p, Value v) { return assignLateReply(v, p.options.loop.lateReply); }},
-        {"--prefix", true,
+        {"--prefix", Takes::Value,
          [](P p, Value v) { return assignPrefix(v, p.options.loop.lineFaults.prefix); }},
-        {"--cut-reply", true,
+        {"--cut-reply", Takes::Value,
          [](P p, Value v) { return assignCutReply(v, p.options.loop.lineFaults.cut); }},
-        {"--unsolicited", true,
+        {"--duplicate", Takes::OptionalValue,
+         [](P p, Value v) { return assignDuplicate(v, p.options.loop.lineFaults.duplicate); }},
+        {"--unsolicited", Takes::Value,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
-        {"--noise", true,
+        {"--noise", Takes::Value,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.noiseEvery); }},
-        {"--hangup-after", true,
+        {"--hangup-after", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.hangupAfter,
                                    std::numeric_limits<unsigned>::max());
          }},
-        {"--trace", true,
+        {"--trace", Takes::Value,
          [](P p, Value v) {
              p.options.tracePath = v;
              return !v.empty();
          }},
-        {"--link", true,
+        {"--link", Takes::Value,
          [](P p, Value v) {
              p.options.linkPath = v;
              return !v.empty();
          }},
-        {"--help", false,
+        {"--help", Takes::Nothing,
          [](P p, Value) {
              p.options.showHelp = true;
              return true;
@@ -309,19 +333,24 @@ std::optional<Options> parseOptions(std::span<char *const> arguments, std::strin
             error = "unknown option " + std::string(arguments[i]);
             return std::nullopt;
         }
-        std::string_view value;
-        if (rule->takesValue) {
-            if (!inlineValue && i + 1 == arguments.size()) {
-                error = std::string(name) + " needs a value";
-                return std::nullopt;
-            }
-            value = inlineValue ? *inlineValue : std::string_view(arguments[++i]);
-        } else if (inlineValue) {
+        std::optional<std::string_view> value = inlineValue;
+        if (rule->takes == Takes::Nothing && value) {
             error = std::string(name) + " takes no value";
             return std::nullopt;
         }
-        if (!rule->apply(parsing, value)) {
-            error = "bad value for " + std::string(name) + ": " + std::string(value);
+        const bool nextIsValue =
+            i + 1 < arguments.size() && (rule->takes == Takes::Value || arguments[i + 1][0] != '-');
+        if (rule->takes != Takes::Nothing && !value && nextIsValue)
+            value = arguments[++i];
+        if (rule->takes == Takes::Value && !value) {
+            error = std::string(name) + " needs a value";
+            return std::nullopt;
+        }
+        // apply() takes a missing optional value as an empty one, so an empty one
+        // given is not a value.
+        const bool emptyGiven = rule->takes == Takes::OptionalValue && value && value->empty();
+        if (emptyGiven || !rule->apply(parsing, value.value_or(""))) {
+            error = "bad value for " + std::string(name) + ": " + std::string(value.value_or(""));
             return std::nullopt;
         }
     }
@@ -383,6 +412,8 @@ Faults:
   --cut-reply [N:]K   send the reply to the N-th answered command, or every
                       reply without N:, cut after K bytes, then after one frame
                       time (18.75 ms) once more whole
+  --duplicate [N]     send the reply to the N-th answered command, or every
+                      reply without N, twice, back to back
   --unsolicited MS    every MS milliseconds on a free line, send the last
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of

@@ -470,6 +470,15 @@ TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
         {"--cut-reply 0", 2},
         {"--cut-reply 0:10", 2},
         {"--cut-reply 3:", 2},
+        {"--duplicate", 0},
+        {"--duplicate 3", 0},
+        {"--duplicate=0x2", 0},
+        {"--duplicate --unpaced", 0},
+        {"--duplicate 0", 2},
+        {"--duplicate=", 2},
+        {"--duplicate ''", 2},
+        {"--duplicate x", 2},
+        {"--duplicate 2:3", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -487,7 +496,8 @@ TEST(SimulatorProcess, HelpNamesTheLineOptions)
     while (fgets(buffer.data(), int(buffer.size()), output))
         help += buffer.data();
     EXPECT_EQ(pclose(output), 0);
-    for (const char *option : {"--deliver MODE", "--prefix [N:]HEX", "--cut-reply [N:]K"})
+    for (const char *option :
+         {"--deliver MODE", "--prefix [N:]HEX", "--cut-reply [N:]K", "--duplicate [N]"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -1310,6 +1320,18 @@ TEST(SimulatorLineFaults, RepliesGoOutAsTheFaultsSay)
                  return extended;
              return Bytes{0x00, 0xAA} + Bytes(extended.begin(), extended.begin() + 40) + extended;
          }},
+        {{"--duplicate"},
+         [](const Bytes &, const Bytes &reply, unsigned) { return reply + reply; }},
+        {{"--duplicate", "4"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange == 4 ? reply + reply : reply;
+         }},
+        {{"--duplicate", "--cut-reply", "2:10", "--prefix", "2:0000"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             if (exchange != 2)
+                 return reply + reply;
+             return Bytes{0x00, 0x00} + Bytes(reply.begin(), reply.begin() + 10) + reply + reply;
+         }},
     };
     const std::vector<Bytes> commands{
         commandFrame(OrdEcho, {1}), commandFrame(OrdSendRam, {600}), commandFrame(OrdEcho, {2}),
@@ -1359,6 +1381,8 @@ TEST(SimulatorLineFaults, AddedBytesTakeTheirTimeOnTheLine)
         {{"--cut-reply", "10"}, 46, byteTimes(36 + 10 + 36 + 36)},
         {{"--deliver", "burst", "--cut-reply", "10"}, 46, byteTimes(36 + 10 + 36 + 36)},
         {{"--prefix", std::string(72, 'E')}, 72, byteTimes(36 + 36 + 36)},
+        {{"--duplicate"}, 72, byteTimes(36 + 36 + 36)},
+        {{"--deliver", "burst", "--duplicate"}, 72, byteTimes(36 + 36 + 36)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());
