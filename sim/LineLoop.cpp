@@ -64,6 +64,8 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             return;
         if (m_trace)
             m_trace->record(frame->bytes);
+        if (m_settings.localEcho)
+            m_pacer.enqueue(frame->bytes, frame->complete);
 
         const Word order = readWord(frame->bytes, 2);
         auto reply = m_sensor.handle(order, payloadOf(frame->bytes));

@@ -27,6 +27,7 @@ struct LoopSettings
     bool paced = true;
     DeliverySettings delivery;
     bool silent = false;
+    bool localEcho = false;
     std::chrono::milliseconds delay{0};
     std::optional<LateReply> lateReply;
     std::optional<unsigned> hangupAfter;

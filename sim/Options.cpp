@@ -278,6 +278,11 @@ const std::vector<OptionRule> &optionRules()
          [](P p, Value v) { return assignCutReply(v, p.options.loop.lineFaults.cut); }},
         {"--duplicate", Takes::OptionalValue,
          [](P p, Value v) { return assignDuplicate(v, p.options.loop.lineFaults.duplicate); }},
+        {"--local-echo", Takes::Nothing,
+         [](P p, Value) {
+             p.options.loop.localEcho = true;
+             return true;
+         }},
         {"--unsolicited", Takes::Value,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
         {"--noise", Takes::Value,
@@ -414,6 +419,8 @@ Faults:
                       time (18.75 ms) once more whole
   --duplicate [N]     send the reply to the N-th answered command, or every
                       reply without N, twice, back to back
+  --local-echo        send every received command frame back as it came, at
+                      once, ahead of its reply, as an adapter with local echo
   --unsolicited MS    every MS milliseconds on a free line, send the last
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of

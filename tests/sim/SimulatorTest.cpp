@@ -479,6 +479,8 @@ TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
         {"--duplicate ''", 2},
         {"--duplicate x", 2},
         {"--duplicate 2:3", 2},
+        {"--local-echo", 0},
+        {"--local-echo=1", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -1332,6 +1334,17 @@ TEST(SimulatorLineFaults, RepliesGoOutAsTheFaultsSay)
                  return reply + reply;
              return Bytes{0x00, 0x00} + Bytes(reply.begin(), reply.begin() + 10) + reply + reply;
          }},
+        {{"--local-echo"},
+         [](const Bytes &command, const Bytes &reply, unsigned) { return command + reply; }},
+        {{"--local-echo", "--silent"},
+         [](const Bytes &command, const Bytes &, unsigned) { return command; }},
+        {{"--local-echo", "--prefix", "3:00AA", "--duplicate", "3", "--extra", "1"},
+         [](const Bytes &command, const Bytes &reply, unsigned exchange) {
+             const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE};
+             if (exchange != 3)
+                 return command + extended;
+             return command + Bytes{0x00, 0xAA} + extended + extended;
+         }},
     };
     const std::vector<Bytes> commands{
         commandFrame(OrdEcho, {1}), commandFrame(OrdSendRam, {600}), commandFrame(OrdEcho, {2}),
@@ -1383,6 +1396,8 @@ TEST(SimulatorLineFaults, AddedBytesTakeTheirTimeOnTheLine)
         {{"--prefix", std::string(72, 'E')}, 72, byteTimes(36 + 36 + 36)},
         {{"--duplicate"}, 72, byteTimes(36 + 36 + 36)},
         {{"--deliver", "burst", "--duplicate"}, 72, byteTimes(36 + 36 + 36)},
+        // The reply follows the echo.
+        {{"--local-echo"}, 72, byteTimes(36 + 36 + 36)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());
@@ -1393,6 +1408,48 @@ TEST(SimulatorLineFaults, AddedBytesTakeTheirTimeOnTheLine)
         ASSERT_EQ(joined(chunks).size(), c.length);
         EXPECT_GE(chunks.back().after, c.earliestEnd - 1ms);
     }
+}
+
+TEST(SimulatorLineFaults, EchoComesAtOnceWhileTheDelayHoldsBackThePrefixedReply)
+{
+    Simulator sim({"--unpaced", "--local-echo", "--prefix", "0000", "--delay", "300"});
+    const Bytes command = commandFrame(OrdEcho, {5});
+    const auto sent = Clock::now();
+    sim.send(command);
+    const auto chunks = sim.receiveChunks(2 * FrameSize + 2, sent);
+    const Bytes all = joined(chunks);
+    ASSERT_EQ(all.size(), 2 * FrameSize + 2);
+    EXPECT_EQ(Bytes(all.begin(), all.begin() + FrameSize), command);
+    EXPECT_EQ(Bytes(all.begin() + FrameSize, all.begin() + FrameSize + 2), Bytes(2, 0x00));
+    EXPECT_EQ(echoTag(Bytes(all.begin() + FrameSize + 2, all.end())), 5);
+    // Far below the delay: the echo does not wait for the reply.
+    EXPECT_LE(chunks.front().after, 150ms);
+    EXPECT_EQ(chunks.front().bytes.size(), FrameSize);
+    EXPECT_GE(chunks.back().after, 300ms);
+}
+
+TEST(SimulatorLineFaults, HangupCountsAnswersNotTheBytesAddedToThem)
+{
+    Simulator reference;
+    const Bytes first = commandFrame(OrdEcho, {1});
+    const Bytes second = commandFrame(OrdEcho, {2});
+    const auto replyTo = [&reference](const Bytes &command) {
+        reference.send(command);
+        return reference.receive(FrameSize);
+    };
+    const Bytes firstReply = replyTo(first);
+    const Bytes secondReply = replyTo(second);
+    const Bytes expected = first + Bytes{0x00} + firstReply + firstReply + second + Bytes{0x00} +
+                           Bytes(secondReply.begin(), secondReply.begin() + 5) + secondReply +
+                           secondReply;
+
+    Simulator sim({"--local-echo", "--duplicate", "--prefix", "00", "--cut-reply", "2:5",
+                   "--hangup-after", "2"});
+    // Sent in one go: the third command is neither echoed nor answered.
+    sim.send(first + second + commandFrame(OrdEcho, {3}));
+    EXPECT_EQ(sim.receive(expected.size() + 1, 3s), expected);
+    EXPECT_TRUE(sim.hungUp(2000ms));
+    EXPECT_EQ(sim.waitForExit(2s), 0);
 }
 
 } // namespace
