@@ -73,6 +73,7 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             continue;
         applyFaults(*reply, order, m_settings.faults);
         ++m_answered;
+        m_chatter.noteAnswered(order);
         sendReply(reply->bytes, frame->complete + replyDelay());
     }
 }

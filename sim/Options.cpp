@@ -287,6 +287,8 @@ const std::vector<OptionRule> &optionRules()
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
         {"--noise", Takes::Value,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.noiseEvery); }},
+        {"--sync-noise", Takes::Value,
+         [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.syncNoiseEvery); }},
         {"--hangup-after", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.hangupAfter,
@@ -425,6 +427,8 @@ Faults:
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of
                       garbage that never contain 0xAA
+  --sync-noise MS     like --noise, but each burst starts with a reply header
+                      00 AA 00 <order of the last command answered, 8 before any>
   --hangup-after N    close the line after answering N commands
   --version-bytes N   send N bytes of firmware text instead of 72
 

@@ -481,6 +481,10 @@ TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
         {"--duplicate 2:3", 2},
         {"--local-echo", 0},
         {"--local-echo=1", 2},
+        {"--sync-noise 1", 0},
+        {"--sync-noise=0x10 --noise 5", 0},
+        {"--sync-noise 0", 2},
+        {"--sync-noise 5ms", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -1072,6 +1076,85 @@ TEST(SimulatorFaults, NoiseIsRepeatableGarbageWithoutSyncByte)
     EXPECT_EQ(second.receive(600, 5s), noise);
     EXPECT_EQ(std::ranges::count(noise, 0xAA), 0);
     EXPECT_GT(std::set<std::uint8_t>(noise.begin(), noise.end()).size(), 128u);
+}
+
+// Sync noise bursts from a stretch of line that holds nothing else. Each starts
+// at its 00 AA, since the garbage behind a header never holds 0xAA; the last one
+// may still be growing and is left out.
+std::vector<Bytes> completeSyncNoiseBursts(const Bytes &line)
+{
+    std::vector<Bytes> bursts;
+    auto sync = std::ranges::find(line, 0xAA);
+    while (sync != line.end() && sync != line.begin()) {
+        const auto next = std::find(sync + 1, line.end(), 0xAA);
+        if (next == line.end())
+            break;
+        bursts.emplace_back(sync - 1, next - 1);
+        sync = next;
+    }
+    return bursts;
+}
+
+TEST(SimulatorFaults, SyncNoiseIsTheUsualGarbageBehindAReplyHeader)
+{
+    Simulator sync({"--unpaced", "--sync-noise", "2"});
+    Simulator plain({"--unpaced", "--noise", "3"});
+    const auto bursts = completeSyncNoiseBursts(sync.receive(800, 5s));
+    ASSERT_GE(bursts.size(), 10u);
+    Bytes garbage;
+    for (const Bytes &burst : bursts) {
+        ASSERT_GE(burst.size(), 4u + 4u);
+        ASSERT_LE(burst.size(), 4u + 40u);
+        // No command answered yet.
+        EXPECT_EQ(Bytes(burst.begin(), burst.begin() + 4), (Bytes{0x00, 0xAA, 0x00, OrdRun}));
+        garbage.insert(garbage.end(), burst.begin() + 4, burst.end());
+    }
+    EXPECT_EQ(plain.receive(garbage.size(), 5s), garbage);
+}
+
+TEST(SimulatorFaults, SyncNoiseNamesTheLastAnsweredOrder)
+{
+    struct Step
+    {
+        std::optional<Bytes> command;
+        std::uint16_t named;
+    };
+    const Step steps[] = {
+        {std::nullopt, OrdRun},
+        {commandFrame(OrdEcho, {7}), OrdEcho},
+        {commandFrame(OrdSendRam, {600}), OrdEcho},
+        {commandFrame(OrdGetRam), OrdGetRam},
+        {commandFrame(13, {9}), OrdGetRam},
+        {commandFrame(OrdHardware), OrdHardware},
+    };
+    constexpr auto Listen = 100ms; // ten periods
+    Simulator sim({"--unpaced", "--sync-noise", "10"});
+    Simulator reference;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.named);
+        Bytes line;
+        if (step.command) {
+            reference.send(*step.command);
+            const Bytes reply = reference.receiveAll();
+            sim.send(*step.command);
+            // Only what follows the reply is sure to know of the command.
+            while (!reply.empty()) {
+                const Bytes more = sim.receive(4096, 100ms);
+                ASSERT_FALSE(more.empty()) << "no reply";
+                line.insert(line.end(), more.begin(), more.end());
+                const auto found = std::ranges::search(line, reply);
+                if (!found.empty()) {
+                    line.erase(line.begin(), found.end());
+                    break;
+                }
+            }
+        }
+        line = line + sim.receive(1 << 16, Listen);
+        const auto bursts = completeSyncNoiseBursts(line);
+        EXPECT_GE(bursts.size(), 3u);
+        for (const Bytes &burst : bursts)
+            EXPECT_EQ(wordAt(burst, 2), step.named);
+    }
 }
 
 TEST(SimulatorFaults, HangupWaitsForTheWholeLastReply)
