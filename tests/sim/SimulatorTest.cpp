@@ -1346,22 +1346,27 @@ TEST(SimulatorDelivery, EveryModeCarriesTheSameBytes)
         commandFrame(OrdRun),     commandFrame(OrdVideo64, {64}),
         commandFrame(OrdVersion), commandFrame(OrdEcho, {0x1234}),
     };
-    Simulator reference({"--unpaced", "--extra", "2"});
+    const std::vector<std::string> faults{"--extra",  "2",           "--local-echo",
+                                          "--prefix", "2:00AA",      "--cut-reply",
+                                          "3:10",     "--duplicate", "4"};
+    std::vector<std::string> unpaced = faults;
+    unpaced.push_back("--unpaced");
+    Simulator reference(unpaced);
     Bytes expected;
+    Bytes allCommands;
     for (const Bytes &command : commands) {
         reference.send(command);
-        const Bytes reply = reference.receiveAll();
-        expected.insert(expected.end(), reply.begin(), reply.end());
+        expected = expected + reference.receiveAll();
+        allCommands = allCommands + command;
     }
 
     for (const char *mode : {"bytes", "burst", "usb:62:16", "usb:1:0", "usb:7:2"}) {
         SCOPED_TRACE(mode);
-        Simulator sim({"--deliver", mode, "--extra", "2"});
-        Bytes all;
-        for (const Bytes &command : commands)
-            all.insert(all.end(), command.begin(), command.end());
+        std::vector<std::string> options = faults;
+        options.insert(options.end(), {"--deliver", mode});
+        Simulator sim(options);
         // Back to back, so that replies queue up behind each other.
-        sim.send(all);
+        sim.send(allCommands);
         EXPECT_EQ(sim.receiveAll(expected.size()), expected);
     }
 }
