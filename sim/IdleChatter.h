@@ -20,8 +20,9 @@ struct ChatterSettings
 };
 
 // What the sensor sends without being asked: its last measurement again, bursts
-// of noise, and bursts of noise behind a reply header, each on its own period. The line loop asks
-// for them only while its transmit line is free, so they fall between replies, never into one.
+// of noise, and bursts of noise behind a reply header, each on its own period.
+// The line loop asks for them only while its transmit line is free, so they fall
+// between replies, never into one.
 class IdleChatter
 {
 public:

@@ -98,19 +98,26 @@ bool assignDelivery(std::string_view text, DeliverySettings &target)
     return true;
 }
 
+// Answered commands count from 1.
+bool assignExchange(std::string_view text, ExchangeTarget &target)
+{
+    unsigned exchange = 0;
+    if (!assignNumber(text, exchange, 1, std::numeric_limits<unsigned>::max()))
+        return false;
+    target.only = exchange;
+    return true;
+}
+
 // "N:" in front of a value aims a fault at the N-th answered command; without
 // it the fault hits every one.
 bool takeTarget(std::string_view &text, ExchangeTarget &target)
 {
     const auto colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        target = {};
+    target = {};
+    if (colon == std::string_view::npos)
         return true;
-    }
-    unsigned exchange = 0;
-    if (!assignNumber(text.substr(0, colon), exchange, 1, std::numeric_limits<unsigned>::max()))
+    if (!assignExchange(text.substr(0, colon), target))
         return false;
-    target.only = exchange;
     text.remove_prefix(colon + 1);
     return true;
 }
@@ -160,12 +167,8 @@ bool assignCutReply(std::string_view text, std::optional<CutReply> &target)
 bool assignDuplicate(std::string_view text, std::optional<ExchangeTarget> &target)
 {
     ExchangeTarget duplicate;
-    if (!text.empty()) {
-        unsigned exchange = 0;
-        if (!assignNumber(text, exchange, 1, std::numeric_limits<unsigned>::max()))
-            return false;
-        duplicate.only = exchange;
-    }
+    if (!text.empty() && !assignExchange(text, duplicate))
+        return false;
     target = duplicate;
     return true;
 }
