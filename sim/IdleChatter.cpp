@@ -10,12 +10,13 @@ IdleChatter::IdleChatter(const ChatterSettings &settings, const Sensor &sensor, 
     : m_sensor(sensor)
     , m_unsolicited(scheduleFor(settings.unsolicitedEvery, start))
     , m_noise(scheduleFor(settings.noiseEvery, start))
+    , m_syncNoise(scheduleFor(settings.syncNoiseEvery, start))
 {}
 
 std::optional<MonoTime> IdleChatter::nextDue() const
 {
     std::optional<MonoTime> due;
-    for (const auto &schedule : {m_unsolicited, m_noise}) {
+    for (const auto &schedule : {m_unsolicited, m_noise, m_syncNoise}) {
         if (schedule)
             due = std::min(due.value_or(MonoTime::max()), schedule->due);
     }
@@ -28,7 +29,21 @@ std::optional<std::vector<Byte>> IdleChatter::takeDue(MonoTime now)
         return m_sensor.repeatMeasurement().bytes;
     if (takeIfDue(m_noise, now))
         return m_noiseSource.burst();
+    if (takeIfDue(m_syncNoise, now))
+        return syncNoiseBurst();
     return std::nullopt;
+}
+
+// A reply header that leads into garbage, so that a reader which trusts the
+// sync word alone takes noise for a frame.
+std::vector<Byte> IdleChatter::syncNoiseBurst()
+{
+    std::vector<Byte> bytes;
+    appendWord(bytes, ReplySync);
+    appendWord(bytes, m_lastAnswered);
+    const std::vector<Byte> garbage = m_syncNoiseSource.burst();
+    bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+    return bytes;
 }
 
 std::optional<IdleChatter::Schedule>

@@ -36,6 +36,7 @@ LineLoop::LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Tra
     , m_trace(trace)
     , m_assembler(byteTime(settings), PartialFrameIdleLimit)
     , m_pacer(byteTime(settings))
+    , m_delivery(settings.delivery)
     , m_chatter(settings.chatter, sensor, monotonicNow())
 {}
 
@@ -63,6 +64,8 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             return;
         if (m_trace)
             m_trace->record(frame->bytes);
+        if (m_settings.localEcho)
+            m_pacer.enqueue(frame->bytes, frame->complete);
 
         const Word order = readWord(frame->bytes, 2);
         auto reply = m_sensor.handle(order, payloadOf(frame->bytes));
@@ -70,8 +73,15 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             continue;
         applyFaults(*reply, order, m_settings.faults);
         ++m_answered;
-        m_pacer.enqueue(reply->bytes, frame->complete + replyDelay());
+        m_chatter.noteAnswered(order);
+        sendReply(reply->bytes, frame->complete + replyDelay());
     }
+}
+
+void LineLoop::sendReply(const std::vector<Byte> &reply, MonoTime start)
+{
+    for (const LinePiece &piece : replyOnTheLine(reply, m_answered, m_settings.lineFaults))
+        start = m_pacer.enqueue(piece.bytes, start + piece.pause);
 }
 
 void LineLoop::chatWhileIdle(MonoTime now)
@@ -86,7 +96,12 @@ void LineLoop::chatWhileIdle(MonoTime now)
 
 void LineLoop::transmitDue(MonoTime now)
 {
-    const std::vector<Byte> bytes = m_pacer.takeDue(now);
+    while (const auto bytes = m_delivery.takeWrite(m_pacer, now))
+        write(*bytes);
+}
+
+void LineLoop::write(const std::vector<Byte> &bytes)
+{
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(m_master, bytes.data() + written, bytes.size() - written);
@@ -141,7 +156,7 @@ std::optional<MonoTime> LineLoop::nextDeadline() const
     if (!answeredEnough())
         deadline = m_assembler.nextCompletion();
     if (!m_pacer.idle())
-        deadline = std::min(deadline.value_or(MonoTime::max()), m_pacer.nextDue());
+        deadline = std::min(deadline.value_or(MonoTime::max()), *m_delivery.nextWrite(m_pacer));
     else if (const auto chatter = m_chatter.nextDue(); chatter && !answeredEnough())
         deadline = std::min(deadline.value_or(MonoTime::max()), *chatter);
     return deadline;

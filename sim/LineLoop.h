@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Delivery.h"
 #include "FrameAssembler.h"
 #include "IdleChatter.h"
+#include "LineFaults.h"
 #include "LinePacer.h"
 #include "ReplyFaults.h"
 
@@ -23,11 +25,14 @@ struct LateReply
 struct LoopSettings
 {
     bool paced = true;
+    DeliverySettings delivery;
     bool silent = false;
+    bool localEcho = false;
     std::chrono::milliseconds delay{0};
     std::optional<LateReply> lateReply;
     std::optional<unsigned> hangupAfter;
     ReplyFaults faults;
+    LineFaults lineFaults;
     ChatterSettings chatter;
 };
 
@@ -44,8 +49,10 @@ public:
 
 private:
     void answerCompleteFrames(MonoTime now);
+    void sendReply(const std::vector<Byte> &reply, MonoTime start);
     void chatWhileIdle(MonoTime now);
     void transmitDue(MonoTime now);
+    void write(const std::vector<Byte> &bytes);
     void waitUntil(std::optional<MonoTime> deadline);
     void readInput();
     std::optional<MonoTime> nextDeadline() const;
@@ -58,6 +65,7 @@ private:
     Trace *m_trace;
     FrameAssembler m_assembler;
     LinePacer m_pacer;
+    Delivery m_delivery;
     IdleChatter m_chatter;
     unsigned m_answered = 0;
     bool m_lineFailed = false;

@@ -18,20 +18,22 @@ constexpr std::chrono::nanoseconds SerialByteTime{520833};
 class LinePacer
 {
 public:
-    explicit LinePacer(std::chrono::nanoseconds byteTime);
-
-    void enqueue(std::span<const Byte> bytes, MonoTime earliestStart);
-    bool idle() const;
-    MonoTime nextDue() const;
-    std::vector<Byte> takeDue(MonoTime now);
-
-private:
     struct ScheduledByte
     {
         Byte value;
         MonoTime due;
+        bool endsPiece; // the last byte of what one enqueue() put on the line
     };
 
+    explicit LinePacer(std::chrono::nanoseconds byteTime);
+
+    // Returns when the line is free again, after the last of these bytes.
+    MonoTime enqueue(std::span<const Byte> bytes, MonoTime earliestStart);
+    bool idle() const;
+    const std::deque<ScheduledByte> &scheduled() const { return m_queue; }
+    std::vector<Byte> take(std::size_t count);
+
+private:
     std::chrono::nanoseconds m_byteTime;
     std::deque<ScheduledByte> m_queue;
     MonoTime m_lineFreeAt{};

@@ -77,6 +77,102 @@ bool assignLateReply(std::string_view text, std::optional<LateReply> &target)
     return true;
 }
 
+// "bytes", "burst" or "usb:N:MS".
+bool assignDelivery(std::string_view text, DeliverySettings &target)
+{
+    constexpr std::string_view UsbPrefix = "usb:";
+    if (text == "bytes" || text == "burst") {
+        target = {text == "bytes" ? DeliveryMode::Bytes : DeliveryMode::Burst, 0, {}};
+        return true;
+    }
+    if (!text.starts_with(UsbPrefix))
+        return false;
+    text.remove_prefix(UsbPrefix.size());
+    const auto colon = text.find(':');
+    DeliverySettings usb{DeliveryMode::UsbPackets, 0, {}};
+    if (colon == std::string_view::npos ||
+        !assignNumber(text.substr(0, colon), usb.packetBytes, 1, CountMax) ||
+        !assignMilliseconds(text.substr(colon + 1), usb.packetTimeout, 0))
+        return false;
+    target = usb;
+    return true;
+}
+
+// Answered commands count from 1.
+bool assignExchange(std::string_view text, ExchangeTarget &target)
+{
+    unsigned exchange = 0;
+    if (!assignNumber(text, exchange, 1, std::numeric_limits<unsigned>::max()))
+        return false;
+    target.only = exchange;
+    return true;
+}
+
+// "N:" in front of a value aims a fault at the N-th answered command; without
+// it the fault hits every one.
+bool takeTarget(std::string_view &text, ExchangeTarget &target)
+{
+    const auto colon = text.find(':');
+    target = {};
+    if (colon == std::string_view::npos)
+        return true;
+    if (!assignExchange(text.substr(0, colon), target))
+        return false;
+    text.remove_prefix(colon + 1);
+    return true;
+}
+
+// Hex pairs, with or without spaces between them: "00AA 0002".
+bool assignHexBytes(std::string_view text, std::vector<Byte> &target)
+{
+    std::vector<Byte> bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const char *pairEnd = text.data() + std::min(i + 2, text.size());
+        Byte value = 0;
+        const auto [stop, failure] = std::from_chars(text.data() + i, pairEnd, value, 16);
+        if (failure != std::errc() || stop != text.data() + i + 2)
+            return false;
+        bytes.push_back(value);
+        i += 2;
+    }
+    if (bytes.empty() || bytes.size() > std::size_t(CountMax))
+        return false;
+    target = std::move(bytes);
+    return true;
+}
+
+bool assignPrefix(std::string_view text, std::optional<ReplyPrefix> &target)
+{
+    ReplyPrefix prefix;
+    if (!takeTarget(text, prefix.target) || !assignHexBytes(text, prefix.bytes))
+        return false;
+    target = std::move(prefix);
+    return true;
+}
+
+bool assignCutReply(std::string_view text, std::optional<CutReply> &target)
+{
+    CutReply cut{};
+    if (!takeTarget(text, cut.target) || !assignNumber(text, cut.keptBytes, 1, CountMax))
+        return false;
+    target = cut;
+    return true;
+}
+
+// Nothing for every reply, "N" for the N-th.
+bool assignDuplicate(std::string_view text, std::optional<ExchangeTarget> &target)
+{
+    ExchangeTarget duplicate;
+    if (!text.empty() && !assignExchange(text, duplicate))
+        return false;
+    target = duplicate;
+    return true;
+}
+
 // "W,W,...": at most a video line of words.
 bool assignWords(std::string_view text, std::vector<Word> &target, std::size_t most)
 {
@@ -101,10 +197,17 @@ struct Parsing
     std::optional<Word> pixels;
 };
 
+enum class Takes {
+    Nothing,
+    Value,
+    // The next argument, unless it starts with '-'; apply() gets an empty value without it.
+    OptionalValue,
+};
+
 struct OptionRule
 {
     std::string_view name;
-    bool takesValue;
+    Takes takes;
     std::function<bool(Parsing &, std::string_view)> apply;
 };
 
@@ -123,72 +226,88 @@ const std::vector<OptionRule> &optionRules()
     using P = Parsing &;
     using Value = std::string_view;
     static const std::vector<OptionRule> rules{
-        {"--type", true,
+        {"--type", Takes::Value,
          [](P p, Value v) { return assignNumber(v, p.options.hardware.sensorType, 0, WordMax); }},
-        {"--pixels", true, [](P p, Value v) { return assignOptional(v, p.pixels, WordMax); }},
-        {"--optics", true,
+        {"--pixels", Takes::Value,
+         [](P p, Value v) { return assignOptional(v, p.pixels, WordMax); }},
+        {"--optics", Takes::Value,
          [](P p, Value v) { return assignNumber(v, p.options.hardware.optics, 0, WordMax); }},
-        {"--board", true,
+        {"--board", Takes::Value,
          [](P p, Value v) { return assignNumber(v, p.options.hardware.board, 0, WordMax); }},
-        {"--firmware", true,
+        {"--firmware", Takes::Value,
          [](P p, Value v) {
              p.options.hardware.firmware = v;
              return true;
          }},
-        {"--video-start", true,
+        {"--video-start", Takes::Value,
          [](P p, Value v) { return assignWords(v, p.options.hardware.videoStart, VideoSamples); }},
-        {"--version-bytes", true,
+        {"--version-bytes", Takes::Value,
          [](P p, Value v) {
              return assignNumber(v, p.options.hardware.versionBytes, 0, CountMax);
          }},
-        {"--unpaced", false,
+        {"--unpaced", Takes::Nothing,
          [](P p, Value) {
              p.options.loop.paced = false;
              return true;
          }},
-        {"--silent", false,
+        {"--deliver", Takes::Value,
+         [](P p, Value v) { return assignDelivery(v, p.options.loop.delivery); }},
+        {"--silent", Takes::Nothing,
          [](P p, Value) {
              p.options.loop.silent = true;
              return true;
          }},
-        {"--echo-sync", true,
+        {"--echo-sync", Takes::Value,
          [](P p, Value v) { return assignOptional(v, p.options.loop.faults.echoSync, WordMax); }},
-        {"--hw-order", true,
+        {"--hw-order", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.faults.hardwareOrder, WordMax);
          }},
-        {"--extra", true,
+        {"--extra", Takes::Value,
          [](P p, Value v) {
              return assignNumber(v, p.options.loop.faults.extraBytes, 0, CountMax);
          }},
-        {"--short-blocks", true,
+        {"--short-blocks", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.faults.rawBlockLimit, CountMax);
          }},
-        {"--delay", true,
+        {"--delay", Takes::Value,
          [](P p, Value v) { return assignMilliseconds(v, p.options.loop.delay, 0); }},
-        {"--late-reply", true,
+        {"--late-reply", Takes::Value,
          [](P p, Value v) { return assignLateReply(v, p.options.loop.lateReply); }},
-        {"--unsolicited", true,
+        {"--prefix", Takes::Value,
+         [](P p, Value v) { return assignPrefix(v, p.options.loop.lineFaults.prefix); }},
+        {"--cut-reply", Takes::Value,
+         [](P p, Value v) { return assignCutReply(v, p.options.loop.lineFaults.cut); }},
+        {"--duplicate", Takes::OptionalValue,
+         [](P p, Value v) { return assignDuplicate(v, p.options.loop.lineFaults.duplicate); }},
+        {"--local-echo", Takes::Nothing,
+         [](P p, Value) {
+             p.options.loop.localEcho = true;
+             return true;
+         }},
+        {"--unsolicited", Takes::Value,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.unsolicitedEvery); }},
-        {"--noise", true,
+        {"--noise", Takes::Value,
          [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.noiseEvery); }},
-        {"--hangup-after", true,
+        {"--sync-noise", Takes::Value,
+         [](P p, Value v) { return assignPeriod(v, p.options.loop.chatter.syncNoiseEvery); }},
+        {"--hangup-after", Takes::Value,
          [](P p, Value v) {
              return assignOptional(v, p.options.loop.hangupAfter,
                                    std::numeric_limits<unsigned>::max());
          }},
-        {"--trace", true,
+        {"--trace", Takes::Value,
          [](P p, Value v) {
              p.options.tracePath = v;
              return !v.empty();
          }},
-        {"--link", true,
+        {"--link", Takes::Value,
          [](P p, Value v) {
              p.options.linkPath = v;
              return !v.empty();
          }},
-        {"--help", false,
+        {"--help", Takes::Nothing,
          [](P p, Value) {
              p.options.showHelp = true;
              return true;
@@ -224,21 +343,32 @@ std::optional<Options> parseOptions(std::span<char *const> arguments, std::strin
             error = "unknown option " + std::string(arguments[i]);
             return std::nullopt;
         }
-        std::string_view value;
-        if (rule->takesValue) {
-            if (!inlineValue && i + 1 == arguments.size()) {
-                error = std::string(name) + " needs a value";
-                return std::nullopt;
-            }
-            value = inlineValue ? *inlineValue : std::string_view(arguments[++i]);
-        } else if (inlineValue) {
+        std::optional<std::string_view> value = inlineValue;
+        if (rule->takes == Takes::Nothing && value) {
             error = std::string(name) + " takes no value";
             return std::nullopt;
         }
-        if (!rule->apply(parsing, value)) {
-            error = "bad value for " + std::string(name) + ": " + std::string(value);
+        const bool nextIsValue =
+            i + 1 < arguments.size() && (rule->takes == Takes::Value || arguments[i + 1][0] != '-');
+        if (rule->takes != Takes::Nothing && !value && nextIsValue)
+            value = arguments[++i];
+        if (rule->takes == Takes::Value && !value) {
+            error = std::string(name) + " needs a value";
             return std::nullopt;
         }
+        // apply() takes a missing optional value as an empty one, so an empty one
+        // given is not a value.
+        const bool emptyGiven = rule->takes == Takes::OptionalValue && value && value->empty();
+        if (emptyGiven || !rule->apply(parsing, value.value_or(""))) {
+            error = "bad value for " + std::string(name) + ": " + std::string(value.value_or(""));
+            return std::nullopt;
+        }
+    }
+
+    const LoopSettings &loop = parsing.options.loop;
+    if (!loop.paced && loop.delivery.mode != DeliveryMode::Bytes) {
+        error = "--unpaced writes every reply at once: it takes no --deliver but bytes";
+        return std::nullopt;
     }
 
     HardwareProfile &hardware = parsing.options.hardware;
@@ -266,7 +396,14 @@ Hardware:
   --video-start W,... the video line starts with these samples
 
 Line:
-  --unpaced           answer at once instead of at 19200 baud
+  --unpaced           answer at once instead of at 19200 baud; not with
+                      --deliver burst or usb
+  --deliver MODE      how the bytes on the line reach the program: bytes (each
+                      as it arrives, the default), burst (each reply, block or
+                      chatter piece in one write once its last byte has
+                      arrived) or usb:N:MS (packets of up to N arrived bytes,
+                      written when N are waiting or MS milliseconds after the
+                      first of them arrived)
   --link PATH         symbolic link PATH -> slave path, removed on exit
   --trace FILE        log every received command frame as hex, one per line
 
@@ -279,10 +416,22 @@ Faults:
   --delay MS          wait MS milliseconds before every reply
   --late-reply [N:]MS hold back only the N-th answered command's reply (default
                       the first) by another MS milliseconds
+  --prefix [N:]HEX    send these bytes (hex pairs, spaces allowed) right before
+                      the reply to the N-th answered command, or before every
+                      reply without N:
+  --cut-reply [N:]K   send the reply to the N-th answered command, or every
+                      reply without N:, cut after K bytes, then after one frame
+                      time (18.75 ms) once more whole
+  --duplicate [N]     send the reply to the N-th answered command, or every
+                      reply without N, twice, back to back
+  --local-echo        send every received command frame back as it came, at
+                      once, ahead of its reply, as an adapter with local echo
   --unsolicited MS    every MS milliseconds on a free line, send the last
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of
                       garbage that never contain 0xAA
+  --sync-noise MS     like --noise, but each burst starts with a reply header
+                      00 AA 00 <order of the last command answered, 8 before any>
   --hangup-after N    close the line after answering N commands
   --version-bytes N   send N bytes of firmware text instead of 72
 

@@ -78,6 +78,28 @@ enum ResultWord : std::size_t {
     AnaMin,
 };
 
+// What one read() returned, and how long after the command went out.
+struct Chunk
+{
+    Bytes bytes;
+    Clock::duration after;
+};
+
+// The first bytes followed by the second on the line.
+Bytes operator+(Bytes first, const Bytes &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+Bytes joined(const std::vector<Chunk> &chunks)
+{
+    Bytes all;
+    for (const Chunk &chunk : chunks)
+        all.insert(all.end(), chunk.bytes.begin(), chunk.bytes.end());
+    return all;
+}
+
 std::uint16_t wordAt(const Bytes &bytes, std::size_t offset)
 {
     return static_cast<std::uint16_t>(bytes.at(offset) << 8 | bytes.at(offset + 1));
@@ -182,16 +204,27 @@ public:
         Bytes received;
         const auto giveUp = Clock::now() + timeout;
         while (received.size() < count && Clock::now() < giveUp) {
-            if (!waitReadable(giveUp))
+            const Bytes more = readOnce(count - received.size(), giveUp);
+            if (more.empty())
                 break;
-            std::array<std::uint8_t, 1024> buffer{};
-            const ssize_t n =
-                read(m_fd, buffer.data(), std::min(buffer.size(), count - received.size()));
-            if (n <= 0)
-                break;
-            received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+            received.insert(received.end(), more.begin(), more.end());
         }
         return received;
+    }
+
+    // Up to count bytes, read by read, timed from sent.
+    std::vector<Chunk> receiveChunks(std::size_t count, Clock::time_point sent)
+    {
+        std::vector<Chunk> chunks;
+        const auto giveUp = Clock::now() + ReplyTimeout;
+        for (std::size_t received = 0; received < count;) {
+            Bytes bytes = readOnce(count - received, giveUp);
+            if (bytes.empty())
+                break;
+            received += bytes.size();
+            chunks.push_back({std::move(bytes), Clock::now() - sent});
+        }
+        return chunks;
     }
 
     // The expected bytes and whatever follows them before the line falls quiet.
@@ -271,6 +304,18 @@ private:
         cfmakeraw(&settings);
         cfsetspeed(&settings, B19200);
         tcsetattr(m_fd, TCSANOW, &settings);
+    }
+
+    // One read of up to limit bytes; empty when nothing comes in time.
+    Bytes readOnce(std::size_t limit, Clock::time_point giveUp)
+    {
+        if (!waitReadable(giveUp))
+            return {};
+        std::array<std::uint8_t, 1024> buffer{};
+        const ssize_t n = read(m_fd, buffer.data(), std::min(buffer.size(), limit));
+        if (n <= 0)
+            return {};
+        return Bytes(buffer.begin(), buffer.begin() + n);
     }
 
     bool waitReadable(Clock::time_point giveUp)
@@ -376,6 +421,90 @@ TEST(SimulatorProcess, FaultTimingValuesAreCheckedAtStart)
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
     }
+}
+
+// The exit code of a command line that ends at once when accepted, since --help ends it.
+int exitCodeWith(const std::string &arguments)
+{
+    const std::string command =
+        std::string("'") + VANTREL_SIM_PATH + "' " + arguments + " --help >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SimulatorProcess, LineFaultValuesAreCheckedAtStart)
+{
+    struct Case
+    {
+        const char *arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"--deliver bytes", 0},
+        {"--deliver=burst", 0},
+        {"--deliver usb:62:16", 0},
+        {"--deliver usb:0x3E:0", 0},
+        {"--deliver usb:0:16", 2},
+        {"--deliver usb:62", 2},
+        {"--deliver usb:62:", 2},
+        {"--deliver usb::16", 2},
+        {"--deliver usb:62:16:1", 2},
+        {"--deliver bursts", 2},
+        {"--deliver ''", 2},
+        {"--unpaced --deliver bytes", 0},
+        {"--unpaced --deliver burst", 2},
+        {"--deliver usb:62:16 --unpaced", 2},
+        {"--prefix 00AA0002EEEE", 0},
+        {"--prefix '00 AA 00 02'", 0},
+        {"--prefix 2:0x00", 2},
+        {"--prefix 2:00", 0},
+        {"--prefix 0:00", 2},
+        {"--prefix :00", 2},
+        {"--prefix 2:", 2},
+        {"--prefix 0AA", 2},
+        {"--prefix '0 A'", 2},
+        {"--prefix 0G", 2},
+        {"--prefix ''", 2},
+        {"--cut-reply 10", 0},
+        {"--cut-reply 3:1", 0},
+        {"--cut-reply 0", 2},
+        {"--cut-reply 0:10", 2},
+        {"--cut-reply 3:", 2},
+        {"--duplicate", 0},
+        {"--duplicate 3", 0},
+        {"--duplicate=0x2", 0},
+        {"--duplicate --unpaced", 0},
+        {"--duplicate 0", 2},
+        {"--duplicate=", 2},
+        {"--duplicate ''", 2},
+        {"--duplicate x", 2},
+        {"--duplicate 2:3", 2},
+        {"--local-echo", 0},
+        {"--local-echo=1", 2},
+        {"--sync-noise 1", 0},
+        {"--sync-noise=0x10 --noise 5", 0},
+        {"--sync-noise 0", 2},
+        {"--sync-noise 5ms", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(exitCodeWith(c.arguments), c.exitCode);
+    }
+}
+
+TEST(SimulatorProcess, HelpNamesTheLineOptions)
+{
+    const std::string command = std::string("'") + VANTREL_SIM_PATH + "' --help";
+    FILE *output = popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string help;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), int(buffer.size()), output))
+        help += buffer.data();
+    EXPECT_EQ(pclose(output), 0);
+    for (const char *option :
+         {"--deliver MODE", "--prefix [N:]HEX", "--cut-reply [N:]K", "--duplicate [N]"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(SimulatorProtocol, EachOrderGetsItsReplyShape)
@@ -949,6 +1078,85 @@ TEST(SimulatorFaults, NoiseIsRepeatableGarbageWithoutSyncByte)
     EXPECT_GT(std::set<std::uint8_t>(noise.begin(), noise.end()).size(), 128u);
 }
 
+// Sync noise bursts from a stretch of line that holds nothing else. Each starts
+// at its 00 AA, since the garbage behind a header never holds 0xAA; the last one
+// may still be growing and is left out.
+std::vector<Bytes> completeSyncNoiseBursts(const Bytes &line)
+{
+    std::vector<Bytes> bursts;
+    auto sync = std::ranges::find(line, 0xAA);
+    while (sync != line.end() && sync != line.begin()) {
+        const auto next = std::find(sync + 1, line.end(), 0xAA);
+        if (next == line.end())
+            break;
+        bursts.emplace_back(sync - 1, next - 1);
+        sync = next;
+    }
+    return bursts;
+}
+
+TEST(SimulatorFaults, SyncNoiseIsTheUsualGarbageBehindAReplyHeader)
+{
+    Simulator sync({"--unpaced", "--sync-noise", "2"});
+    Simulator plain({"--unpaced", "--noise", "3"});
+    const auto bursts = completeSyncNoiseBursts(sync.receive(800, 5s));
+    ASSERT_GE(bursts.size(), 10u);
+    Bytes garbage;
+    for (const Bytes &burst : bursts) {
+        ASSERT_GE(burst.size(), 4u + 4u);
+        ASSERT_LE(burst.size(), 4u + 40u);
+        // No command answered yet.
+        EXPECT_EQ(Bytes(burst.begin(), burst.begin() + 4), (Bytes{0x00, 0xAA, 0x00, OrdRun}));
+        garbage.insert(garbage.end(), burst.begin() + 4, burst.end());
+    }
+    EXPECT_EQ(plain.receive(garbage.size(), 5s), garbage);
+}
+
+TEST(SimulatorFaults, SyncNoiseNamesTheLastAnsweredOrder)
+{
+    struct Step
+    {
+        std::optional<Bytes> command;
+        std::uint16_t named;
+    };
+    const Step steps[] = {
+        {std::nullopt, OrdRun},
+        {commandFrame(OrdEcho, {7}), OrdEcho},
+        {commandFrame(OrdSendRam, {600}), OrdEcho},
+        {commandFrame(OrdGetRam), OrdGetRam},
+        {commandFrame(13, {9}), OrdGetRam},
+        {commandFrame(OrdHardware), OrdHardware},
+    };
+    constexpr auto Listen = 100ms; // ten periods
+    Simulator sim({"--unpaced", "--sync-noise", "10"});
+    Simulator reference;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.named);
+        Bytes line;
+        if (step.command) {
+            reference.send(*step.command);
+            const Bytes reply = reference.receiveAll();
+            sim.send(*step.command);
+            // Only what follows the reply is sure to know of the command.
+            while (!reply.empty()) {
+                const Bytes more = sim.receive(4096, 100ms);
+                ASSERT_FALSE(more.empty()) << "no reply";
+                line.insert(line.end(), more.begin(), more.end());
+                const auto found = std::ranges::search(line, reply);
+                if (!found.empty()) {
+                    line.erase(line.begin(), found.end());
+                    break;
+                }
+            }
+        }
+        line = line + sim.receive(1 << 16, Listen);
+        const auto bursts = completeSyncNoiseBursts(line);
+        EXPECT_GE(bursts.size(), 3u);
+        for (const Bytes &burst : bursts)
+            EXPECT_EQ(wordAt(burst, 2), step.named);
+    }
+}
+
 TEST(SimulatorFaults, HangupWaitsForTheWholeLastReply)
 {
     struct Case
@@ -1096,6 +1304,240 @@ TEST(SimulatorPacing, ExtraBytesFollowAtLineSpeed)
     EXPECT_EQ(Bytes(reply.begin() + FrameSize, reply.end()), Bytes(Extra, 0xEE));
     // 36 + 36 + 72 bytes take 75 ms; sent in one write the extra bytes would take no time.
     EXPECT_GE(took, 70ms);
+}
+
+TEST(SimulatorDelivery, BurstWritesTheReplyWholeWhenItsLastByteArrives)
+{
+    Simulator sim({"--board", "5", "--deliver", "burst"});
+    const auto sent = Clock::now();
+    sim.send(commandFrame(OrdVideo256));
+    const auto chunks = sim.receiveChunks(512, sent);
+    ASSERT_EQ(joined(chunks).size(), 512u);
+    // The command and the reply take 548 byte times, 285 ms, on the line.
+    EXPECT_GE(chunks.front().after, 280ms);
+    // At line pace the reply alone would take 267 ms.
+    EXPECT_LE(chunks.back().after - chunks.front().after, 30ms);
+}
+
+TEST(SimulatorDelivery, UsbPacketsLeaveWhenFullOrWhenTheirTimeoutEnds)
+{
+    Simulator sim({"--deliver", "usb:32:150"});
+    const auto sent = Clock::now();
+    sim.send(commandFrame(OrdVersion));
+    const auto chunks = sim.receiveChunks(72, sent);
+    ASSERT_EQ(joined(chunks).size(), 72u);
+    ASSERT_GE(chunks.size(), 2u);
+    const Chunk &tail = chunks.back();
+    const Chunk &beforeTail = chunks[chunks.size() - 2];
+    // Two full packets fill up within 56 ms, well before their timeout.
+    EXPECT_LE(beforeTail.after, 120ms);
+    for (auto chunk = chunks.begin(); chunk != chunks.end() - 1; ++chunk)
+        EXPECT_EQ(chunk->bytes.size() % 32, 0u) << chunk->bytes.size();
+    // The last 8 bytes never fill a packet: they wait out the 150 ms.
+    EXPECT_EQ(tail.bytes.size(), 8u);
+    EXPECT_GE(tail.after, 190ms);
+    EXPECT_GE(tail.after - beforeTail.after, 100ms);
+}
+
+TEST(SimulatorDelivery, EveryModeCarriesTheSameBytes)
+{
+    const std::vector<Bytes> commands{
+        commandFrame(OrdGetRam),  commandFrame(OrdSendRam, {600}),
+        commandFrame(OrdRun),     commandFrame(OrdVideo64, {64}),
+        commandFrame(OrdVersion), commandFrame(OrdEcho, {0x1234}),
+    };
+    const std::vector<std::string> faults{"--extra",  "2",           "--local-echo",
+                                          "--prefix", "2:00AA",      "--cut-reply",
+                                          "3:10",     "--duplicate", "4"};
+    std::vector<std::string> unpaced = faults;
+    unpaced.push_back("--unpaced");
+    Simulator reference(unpaced);
+    Bytes expected;
+    Bytes allCommands;
+    for (const Bytes &command : commands) {
+        reference.send(command);
+        expected = expected + reference.receiveAll();
+        allCommands = allCommands + command;
+    }
+
+    for (const char *mode : {"bytes", "burst", "usb:62:16", "usb:1:0", "usb:7:2"}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> options = faults;
+        options.insert(options.end(), {"--deliver", mode});
+        Simulator sim(options);
+        // Back to back, so that replies queue up behind each other.
+        sim.send(allCommands);
+        EXPECT_EQ(sim.receiveAll(expected.size()), expected);
+    }
+}
+
+TEST(SimulatorLineFaults, RepliesGoOutAsTheFaultsSay)
+{
+    // What the line should carry for one command, given its plain reply (empty
+    // when it gets none) and, for an answered command, its number.
+    using OnTheLine = Bytes (*)(const Bytes &command, const Bytes &reply, unsigned exchange);
+    struct Case
+    {
+        std::vector<std::string> options;
+        OnTheLine expected;
+    };
+    const Case cases[] = {
+        {{"--prefix", "00AA0002EEEE"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange ? Bytes{0x00, 0xAA, 0x00, 0x02, 0xEE, 0xEE} + reply : reply;
+         }},
+        {{"--prefix", "3:00 AA 00 02"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange == 3 ? Bytes{0x00, 0xAA, 0x00, 0x02} + reply : reply;
+         }},
+        {{"--prefix=1:000000", "--extra", "1"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE};
+             return exchange == 1 ? Bytes(3, 0x00) + extended : extended;
+         }},
+        {{"--cut-reply", "10"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange ? Bytes(reply.begin(), reply.begin() + 10) + reply : reply;
+         }},
+        {{"--cut-reply", "2:100"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange == 2 ? reply + reply : reply;
+         }},
+        {{"--cut-reply", "5:40", "--prefix", "5:00AA", "--extra", "2"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE, 0xEE};
+             if (exchange != 5)
+                 return extended;
+             return Bytes{0x00, 0xAA} + Bytes(extended.begin(), extended.begin() + 40) + extended;
+         }},
+        {{"--duplicate"},
+         [](const Bytes &, const Bytes &reply, unsigned) { return reply + reply; }},
+        {{"--duplicate", "4"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             return exchange == 4 ? reply + reply : reply;
+         }},
+        {{"--duplicate", "--cut-reply", "2:10", "--prefix", "2:0000"},
+         [](const Bytes &, const Bytes &reply, unsigned exchange) {
+             if (exchange != 2)
+                 return reply + reply;
+             return Bytes{0x00, 0x00} + Bytes(reply.begin(), reply.begin() + 10) + reply + reply;
+         }},
+        {{"--local-echo"},
+         [](const Bytes &command, const Bytes &reply, unsigned) { return command + reply; }},
+        {{"--local-echo", "--silent"},
+         [](const Bytes &command, const Bytes &, unsigned) { return command; }},
+        {{"--local-echo", "--prefix", "3:00AA", "--duplicate", "3", "--extra", "1"},
+         [](const Bytes &command, const Bytes &reply, unsigned exchange) {
+             const Bytes extended = reply.empty() ? reply : reply + Bytes{0xEE};
+             if (exchange != 3)
+                 return command + extended;
+             return command + Bytes{0x00, 0xAA} + extended + extended;
+         }},
+    };
+    const std::vector<Bytes> commands{
+        commandFrame(OrdEcho, {1}), commandFrame(OrdSendRam, {600}), commandFrame(OrdEcho, {2}),
+        commandFrame(OrdGetRam),    commandFrame(13, {9}),           commandFrame(OrdRun),
+        commandFrame(OrdVersion),
+    };
+    Simulator reference;
+    std::vector<Bytes> replies;
+    for (const Bytes &command : commands) {
+        reference.send(command);
+        replies.push_back(reference.receiveAll());
+    }
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options.back());
+        Bytes allCommands;
+        Bytes expected;
+        unsigned answered = 0;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            const unsigned exchange = replies[i].empty() ? 0 : ++answered;
+            allCommands = allCommands + commands[i];
+            expected = expected + c.expected(commands[i], replies[i], exchange);
+        }
+        std::vector<std::string> options = c.options;
+        options.push_back("--unpaced");
+        Simulator sim(options);
+        // In one go: the replies queue up behind each other as they do for a
+        // program that sends ahead.
+        sim.send(allCommands);
+        EXPECT_EQ(sim.receiveAll(expected.size()), expected);
+    }
+}
+
+TEST(SimulatorLineFaults, AddedBytesTakeTheirTimeOnTheLine)
+{
+    const auto byteTimes = [](int count) { return count * 520833ns; };
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::size_t length; // of all the line carries for one echo command
+        std::chrono::nanoseconds earliestEnd;
+    };
+    const Case cases[] = {
+        // The pause alone, as --unpaced takes no line time.
+        {{"--unpaced", "--cut-reply", "10"}, 46, byteTimes(36)},
+        // Command, cut reply, pause, whole reply.
+        {{"--cut-reply", "10"}, 46, byteTimes(36 + 10 + 36 + 36)},
+        {{"--deliver", "burst", "--cut-reply", "10"}, 46, byteTimes(36 + 10 + 36 + 36)},
+        {{"--prefix", std::string(72, 'E')}, 72, byteTimes(36 + 36 + 36)},
+        {{"--duplicate"}, 72, byteTimes(36 + 36 + 36)},
+        {{"--deliver", "burst", "--duplicate"}, 72, byteTimes(36 + 36 + 36)},
+        // The reply follows the echo.
+        {{"--local-echo"}, 72, byteTimes(36 + 36 + 36)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options.back());
+        Simulator sim(c.options);
+        const auto sent = Clock::now();
+        sim.send(commandFrame(OrdEcho, {7}));
+        const auto chunks = sim.receiveChunks(c.length, sent);
+        ASSERT_EQ(joined(chunks).size(), c.length);
+        EXPECT_GE(chunks.back().after, c.earliestEnd - 1ms);
+    }
+}
+
+TEST(SimulatorLineFaults, EchoComesAtOnceWhileTheDelayHoldsBackThePrefixedReply)
+{
+    Simulator sim({"--unpaced", "--local-echo", "--prefix", "0000", "--delay", "300"});
+    const Bytes command = commandFrame(OrdEcho, {5});
+    const auto sent = Clock::now();
+    sim.send(command);
+    const auto chunks = sim.receiveChunks(2 * FrameSize + 2, sent);
+    const Bytes all = joined(chunks);
+    ASSERT_EQ(all.size(), 2 * FrameSize + 2);
+    EXPECT_EQ(Bytes(all.begin(), all.begin() + FrameSize), command);
+    EXPECT_EQ(Bytes(all.begin() + FrameSize, all.begin() + FrameSize + 2), Bytes(2, 0x00));
+    EXPECT_EQ(echoTag(Bytes(all.begin() + FrameSize + 2, all.end())), 5);
+    // Far below the delay: the echo does not wait for the reply.
+    EXPECT_LE(chunks.front().after, 150ms);
+    EXPECT_EQ(chunks.front().bytes.size(), FrameSize);
+    EXPECT_GE(chunks.back().after, 300ms);
+}
+
+TEST(SimulatorLineFaults, HangupCountsAnswersNotTheBytesAddedToThem)
+{
+    Simulator reference;
+    const Bytes first = commandFrame(OrdEcho, {1});
+    const Bytes second = commandFrame(OrdEcho, {2});
+    const auto replyTo = [&reference](const Bytes &command) {
+        reference.send(command);
+        return reference.receive(FrameSize);
+    };
+    const Bytes firstReply = replyTo(first);
+    const Bytes secondReply = replyTo(second);
+    const Bytes expected = first + Bytes{0x00} + firstReply + firstReply + second + Bytes{0x00} +
+                           Bytes(secondReply.begin(), secondReply.begin() + 5) + secondReply +
+                           secondReply;
+
+    Simulator sim({"--local-echo", "--duplicate", "--prefix", "00", "--cut-reply", "2:5",
+                   "--hangup-after", "2"});
+    // Sent in one go: the third command is neither echoed nor answered.
+    sim.send(first + second + commandFrame(OrdEcho, {3}));
+    EXPECT_EQ(sim.receive(expected.size() + 1, 3s), expected);
+    EXPECT_TRUE(sim.hungUp(2000ms));
+    EXPECT_EQ(sim.waitForExit(2s), 0);
 }
 
 } // namespace
