@@ -40,7 +40,9 @@ const char *OpenErrorText(int openResult)
 
 void InstallReceiveNotification()
 {
-    InstallComCallback(com, eventMask, NOTIFY_COUNT, COMMAND_SYNC, RX_Receive_Function, nullptr);
+    // Until the sensor's sync byte comes, every byte is read, and dated, when it comes.
+    InstallComCallback(com, eventMask, NOTIFY_COUNT, SENSOR_SYNC & 0xFF, RX_Receive_Function,
+                       nullptr);
 }
 
 void RemoveReceiveNotification()
@@ -54,6 +56,7 @@ AwaitedReply awaited = AwaitedReplyTo(0);
 bool replyOutstanding = false;
 double requestTime = 0.0;
 bool unaskedBytesCame = false;
+bool answeredAtLinePace = false;
 std::optional<Frame> wrongAnswer;
 double lookAgainAt = NEVER;
 
@@ -102,7 +105,7 @@ void ForgetAwaitedReply()
 
 LineTiming CurrentLineTiming()
 {
-    return {requestTime, ComByteTime(com), Timer(), unaskedBytesCame};
+    return {requestTime, ComByteTime(com), Timer(), unaskedBytesCame || answeredAtLinePace};
 }
 
 void DropBytesBeforeTheAnswer()
@@ -138,11 +141,20 @@ void LookForTheReply()
             wrongAnswer = GetRxBuf(waiting + scan.wrongAnswer);
         DiscardUnasked(scan.drop);
         if (scan.take >= 0) {
+            if (arrivals[std::size_t(scan.take + FRAME_LEN - 1)] >=
+                SoonestReplyEnd(CurrentLineTiming()))
+                answeredAtLinePace = true;
             unsigned char frame[FRAME_LEN];
             ComRd(com, reinterpret_cast<char *>(frame), FRAME_LEN);
             replyOutstanding = false;
             DeliverAwaitedFrame(frame);
             // Bytes after the reply are not ours to keep.
+            DiscardUnasked(GetInQLen(com));
+            return;
+        }
+        // Frames that overlap leave the bytes unable to tell the reply: this wait takes none.
+        if (scan.overlapped) {
+            replyOutstanding = false;
             DiscardUnasked(GetInQLen(com));
             return;
         }
@@ -205,7 +217,7 @@ int OpenSensorPort(int port)
     FlushInQ(port);
     FlushOutQ(port);
     SetCTSMode(port, 0);
-    unaskedBytesCame = false;
+    unaskedBytesCame = answeredAtLinePace = false;
     InstallReceiveNotification();
     return result;
 }

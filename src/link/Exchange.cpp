@@ -123,9 +123,23 @@ static std::vector<double> WaitingArrivals(int count)
     return times;
 }
 
+// A line or adapter with local echo hands the request back before the answer.
+static void DropEchoOf(const FrameBytes &request, bool &dropped)
+{
+    FrameBytes waiting{};
+    if (dropped || ComPeek(com, reinterpret_cast<char *>(waiting.data()), FRAME_LEN) < FRAME_LEN ||
+        waiting != request) {
+        return;
+    }
+    ComRd(com, reinterpret_cast<char *>(waiting.data()), FRAME_LEN);
+    dropped = true;
+}
+
 static int PollBlock(const BlockRequest &request, Block &block)
 {
     const double start = Timer();
+    const FrameBytes sent = FillTxBuf(request.order, request.words);
+    bool echoDropped = false;
     int waiting = 0;
     double lookAgain = NEVER;
     for (;;) {
@@ -135,6 +149,7 @@ static int PollBlock(const BlockRequest &request, Block &block)
         } else {
             Delay(QUIET_POLL_INTERVAL);
         }
+        DropEchoOf(sent, echoDropped);
         DropBytesBeforeTheAnswer();
         waiting = std::max(GetInQLen(com), 0);
         block.elapsed = Timer() - start;

@@ -32,11 +32,10 @@ bool WholeHeaderAt(const unsigned char *bytes, int left, uint16_t order)
     return left >= HEADER_LEN && HeaderCouldStart(bytes, left, order);
 }
 
-// The reply's last byte can come at the soonest when the request's 36 bytes went out and the
-// reply's 36 came back; a byte time less, since the clock dates a byte when it is read.
-double SoonestReplyEnd(const LineTiming &timing)
+// The reply's first byte can come at the soonest when the request's 36 bytes went out.
+bool BeganBeforeAnAnswerCould(const double *arrivals, int start, const LineTiming &timing)
 {
-    return timing.request + timing.byteTime * (2 * FRAME_LEN - 1);
+    return arrivals[start] < timing.request + timing.byteTime * FRAME_LEN;
 }
 
 bool CameSoonerThanAReply(const double *arrivals, int start, const LineTiming &timing)
@@ -49,9 +48,10 @@ bool CameAtTheLinesPace(const double *arrivals, int start, const LineTiming &tim
     return arrivals[start + FRAME_LEN - 1] - arrivals[start] >= timing.byteTime;
 }
 
+// At the line's pace, bytes that began before an answer could were already on their way.
 bool WasOnItsWayBefore(const double *arrivals, int start, const LineTiming &timing)
 {
-    return CameSoonerThanAReply(arrivals, start, timing) &&
+    return BeganBeforeAnAnswerCould(arrivals, start, timing) &&
            CameAtTheLinesPace(arrivals, start, timing);
 }
 
@@ -96,6 +96,11 @@ int WrongAnswerAmong(const unsigned char *bytes, const double *arrivals, int cou
 
 } // namespace
 
+double SoonestReplyEnd(const LineTiming &timing)
+{
+    return timing.request + timing.byteTime * (2 * FRAME_LEN - 1);
+}
+
 AwaitedReply AwaitedReplyTo(int order)
 {
     switch (order) {
@@ -131,11 +136,17 @@ ReplyScan ScanForReply(const unsigned char *bytes, const double *arrivals, int c
         scan.drop = held >= 0 ? held : start;
         if (count - start < FRAME_LEN)
             break;
+        // Only its header is passed over: the reply may begin inside it.
+        if (WasOnItsWayBefore(arrivals, start, timing)) {
+            position = start + 1;
+            continue;
+        }
         const int inner = InnerHeader(bytes, start, count, awaited.order);
         if (inner >= 0) {
             if (count - inner >= FRAME_LEN) {
-                position = inner + FRAME_LEN;
-                continue;
+                scan.overlapped = true;
+                scan.drop = count;
+                return scan;
             }
             const double settled =
                 arrivals[count - 1] + FRAME_LEN * timing.byteTime + ADAPTER_LATENCY;
@@ -144,13 +155,14 @@ ReplyScan ScanForReply(const unsigned char *bytes, const double *arrivals, int c
                 return scan;
             }
         }
-        const bool soon = CameSoonerThanAReply(arrivals, start, timing);
-        if (!soon || (!timing.carriesUnasked && !CameAtTheLinesPace(arrivals, start, timing))) {
+        const bool paced = CameAtTheLinesPace(arrivals, start, timing);
+        if (!CameSoonerThanAReply(arrivals, start, timing) ||
+            (!timing.earlyFramesSuspect && !paced)) {
             scan.take = scan.drop = start;
             return scan;
         }
         // The first such frame is the one that can be the reply: later ones came with it.
-        if (held < 0 && !CameAtTheLinesPace(arrivals, start, timing))
+        if (held < 0 && !paced)
             held = start;
         position = start + FRAME_LEN;
     }
@@ -183,8 +195,8 @@ BlockJudgement JudgeBlock(const double *arrivals, int count, int length, const L
     }
     // Bytes that keep coming after the block's length show that something else came with it.
     double decideAt = complete + BLOCK_SETTLE_BYTES * timing.byteTime;
-    // In one piece that soon, on a line with strays: still alone when the block can be there.
-    if (soon && timing.carriesUnasked)
+    // In one piece that soon, and suspect: still alone when the block can be there.
+    if (soon && timing.earlyFramesSuspect)
         decideAt = std::max(decideAt, soonest);
     if (timing.now < decideAt) {
         judgement.verdict = BlockVerdict::Hold;

@@ -36,10 +36,15 @@ struct LineTiming
     double request = 0.0;  // when the request was written
     double byteTime = 0.0; // one character on the line
     double now = 0.0;
-    // The line has carried bytes nobody asked for: a frame that came sooner than a reply can
-    // may be one of them, even when it came in one piece as from a peer faster than the line.
-    bool carriesUnasked = false;
+    // The peer has answered no sooner than the line allows, or the line has carried bytes
+    // nobody asked for: a frame in one piece that came sooner than a reply can be complete is
+    // then suspect, though a peer faster than the line would send just that.
+    bool earlyFramesSuspect = false;
 };
+
+// The reply's last byte can come at the soonest when the request's 36 bytes went out and the
+// reply's 36 came back; a byte time less, since the clock dates a byte when it is read.
+double SoonestReplyEnd(const LineTiming &timing);
 
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
@@ -49,17 +54,19 @@ struct ReplyScan
     int take = -1;            // where the reply begins, or -1
     double lookAgain = NEVER; // a frame held back is decided then, unless bytes come first
     int wrongAnswer = -1;     // where 36 bytes begin that answer the request wrongly, or -1
+    bool overlapped = false;  // two complete frames overlapped: either may be the reply
 };
 
-// Finds the reply among the waiting bytes, each with the time it came:
-// - a frame complete sooner than a reply can be on this line, whose bytes came at the line's
-//   pace, was on its way before the request: it is dropped;
-// - one that came in one piece that soon is taken at once from a peer faster than the line,
-//   unless the line carries unasked bytes: then it waits until a reply can be complete, and
-//   a frame complete by then takes its place;
+// Finds the reply among the waiting bytes, each with the time it came. A reply's first byte
+// cannot come before the request has crossed the line, nor its last before the reply has too:
+// - a frame whose bytes came at the line's pace but began sooner was on its way before the
+//   request: its header is passed over;
+// - a frame that came in one piece sooner than a reply can be complete is taken at once, from a
+//   peer faster than the line, unless such frames are suspect: then it waits until a reply can
+//   be complete, and a frame complete by then takes its place;
 // - when another header of the awaited kind begins inside a frame, the bytes cannot tell which
-//   one is the reply: if both are complete neither is taken; if the inner one stays
-//   incomplete while the line is quiet, the first one is.
+//   one is the reply: if both are complete neither is taken, nor anything after them; if the
+//   inner one stays incomplete while the line is quiet, the first one is.
 ReplyScan ScanForReply(const unsigned char *bytes, const double *arrivals, int count,
                        AwaitedReply awaited, const LineTiming &timing);
 

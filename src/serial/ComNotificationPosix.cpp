@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace dazov {
 
 namespace {
@@ -24,7 +26,7 @@ void HoldWhileFrameArrives(int port, PosixPort &state)
 {
     const std::size_t queued = state.input.size();
     if (!state.callback || !state.notifier || state.hungUp || state.byteTime <= 0 || queued == 0 ||
-        queued >= state.notifyCount) {
+        queued >= state.notifyCount || !FrameHasBegun(state)) {
         return;
     }
     const double hold = double(state.notifyCount - queued) * state.byteTime - HoldMargin;
@@ -108,7 +110,7 @@ void QueueReceiveNotification(int port)
         Qt::QueuedConnection);
 }
 
-int InstallComCallback(int port, int eventMask, int notifyCount, int /*eventCharacter*/,
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallback callback, void *callbackData)
 {
     PosixPort *state = FindOpenPort(port);
@@ -124,6 +126,7 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int /*eventChar
     state->callback = receive ? callback : nullptr;
     state->callbackData = callbackData;
     state->notifyCount = receive ? static_cast<std::size_t>(notifyCount) : 0;
+    state->frameStart = eventCharacter;
     UpdateWakeThreshold(*state);
     if (!receive)
         return 0;

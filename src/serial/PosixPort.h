@@ -33,6 +33,9 @@ struct PosixPort
     ComCallback callback = nullptr;
     void *callbackData = nullptr;
     std::size_t notifyCount = 0;
+    // The byte a frame starts with: bytes before it are pulled in as they come, so each is
+    // dated when it came; from it on the rest of the frame is awaited in one wake. -1: any.
+    int frameStart = -1;
     std::unique_ptr<QSocketNotifier> notifier;
     // The terminal's VMIN: how many bytes must wait before the descriptor polls readable.
     std::size_t wakeThreshold = 1;
@@ -52,6 +55,8 @@ std::size_t PullInput(PosixPort &port);
 // Sets the descriptor to poll readable only once `bytes` more bytes wait, so that a
 // notification or a read waiting for a whole frame wakes once rather than for every byte.
 void SetWakeThreshold(PosixPort &port, std::size_t bytes);
+// Whether the waiting bytes hold the start of a frame, the rest of which comes at the line's pace.
+bool FrameHasBegun(const PosixPort &port);
 // The threshold the receive notification needs: the first byte of a frame, then the bytes
 // it still lacks.
 void UpdateWakeThreshold(PosixPort &port);

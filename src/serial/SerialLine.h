@@ -49,7 +49,8 @@ bool ComLineLost(int port);
 int FlushInQ(int port);
 int FlushOutQ(int port);
 // The callback runs on the user-interface thread while events are pumped, once at least
-// notifyCount bytes are waiting. A mask of 0 with no function removes it.
+// notifyCount bytes are waiting. A mask of 0 with no function removes it. A frame's bytes are
+// pulled in together once the event character has come, and one by one before it.
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallback callback, void *callbackData);
 

@@ -188,11 +188,18 @@ void SetWakeThreshold(PosixPort &state, std::size_t bytes)
         state.wakeThreshold = threshold;
 }
 
+bool FrameHasBegun(const PosixPort &state)
+{
+    return state.frameStart < 0 || std::find(state.input.begin(), state.input.end(),
+                                             char(state.frameStart)) != state.input.end();
+}
+
 void UpdateWakeThreshold(PosixPort &state)
 {
     // The first byte of a frame wakes the notifier, which then knows how long the rest takes.
     const std::size_t queued = state.input.size();
-    const bool frameUnderWay = state.callback && queued > 0 && queued < state.notifyCount;
+    const bool frameUnderWay =
+        state.callback && queued > 0 && queued < state.notifyCount && FrameHasBegun(state);
     SetWakeThreshold(state, frameUnderWay ? state.notifyCount - queued : 1);
 }
 

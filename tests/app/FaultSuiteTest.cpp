@@ -76,6 +76,10 @@ const char *const BLOCK256_TIMEOUT = "Timeout-RS-232 while reading 256 data-word
 const char *const RESET_OK = "Reset of analog-output Max/Min OK!";
 const char *const STORED = "New Calibration values in activated in RAM!";
 const char *const STOPPED = "Calibration stopped successfully!";
+const char *const RECEIVED64 = "Data[64] block received!";
+// A measurement frame nobody asked for, in hex; a burst of noise with a parameter reply's header.
+const std::string STRAY_FRAME = "00AA0008" + std::string(64, '1');
+const std::string SYNC_NOISE = "00AA0002EE1344";
 
 // The simulated sensor's RAM set of a 1024-pixel line, and a set within the panel's limits
 // that differs from it in most words: the panel holds it before each exchange.
@@ -494,7 +498,10 @@ TEST_P(FaultSuite, EndsInTimeKeepsNothingWrongAndTheNextExchangeWorks)
     }
     EXPECT_EQ(stop_flag, 1);
     expectNothingWrongKept(c);
-    if (c.exchange == Exchange::Run && Has(c.fault, "--paced") && c.answered) {
+    // A loop that ended by a time-out has no rate to speak of.
+    const bool ranToTheEnd = !c.text || std::string(c.text) != LOOP_TIMEOUT;
+    if (c.exchange == Exchange::Run && (Has(c.fault, "--paced") || Has(c.fault, "--deliver")) &&
+        c.answered && ranToTheEnd) {
         const double runsPerSecond = count(ORD_RUN) / took;
         EXPECT_LT(runsPerSecond, MOST_RUNS_PER_SECOND);
         EXPECT_GT(runsPerSecond, MOST_RUNS_PER_SECOND / 2);
@@ -547,6 +554,20 @@ const FaultCase CASES[] = {
      true,
      "Error reading firmware-info!"},
     {"StartUpLongFirmware", E::StartUp, {"--version-bytes", "80"}, true, RECEIVED},
+    // Bytes ahead of a reply: a line break or noise when the port opens, the request echoed,
+    // frames nobody asked for; the firmware text with bytes beside it is no text.
+    {"StartUpLineBreakAtOpen", E::StartUp, {"--paced", "--prefix", "1:000000"}, true, FIRMWARE},
+    {"StartUpNoiseBeforeLineCheck", E::StartUp, {"--paced", "--prefix", "1:EE13"}, true, FIRMWARE},
+    {"StartUpLocalEcho", E::StartUp, {"--paced", "--local-echo"}, true, FIRMWARE},
+    {"StartUpStrayFrameBeforeHardware",
+     E::StartUp,
+     {"--paced", "--prefix", "2:" + STRAY_FRAME},
+     true,
+     FIRMWARE},
+    {"StartUpNoiseBeforeFirmware", E::StartUp, {"--paced", "--prefix", "4:EE1344"}, true, RECEIVED},
+    {"StartUpUnsolicited", E::StartUp, {"--paced", "--unsolicited", "20"}, true, nullptr},
+    {"StartUpInBursts", E::StartUp, {"--deliver", "burst"}, true, FIRMWARE},
+    {"StartUpInUsbPackets", E::StartUp, {"--deliver", "usb:62:16"}, true, FIRMWARE},
 
     {"GetNoAnswer", E::Get, {"--silent"}, false, TIMEOUT_TEXT, OTHER_PORT},
     {"GetJustInTime", E::Get, {"--late-reply", "1400"}, true, RECEIVED},
@@ -554,6 +575,21 @@ const FaultCase CASES[] = {
     {"GetExtraBytes", E::Get, {"--paced", "--extra", "4"}, true, RECEIVED},
     {"GetUnsolicited", E::Get, {"--paced", "--unsolicited", "10"}, true, RECEIVED},
     {"GetNoise", E::Get, {"--paced", "--noise", "5"}, true, RECEIVED},
+    // Where the bytes cannot tell which frame is the reply, none is.
+    {"GetSyncNoiseBeforeTheReply",
+     E::Get,
+     {"--paced", "--prefix", "1:" + SYNC_NOISE},
+     false,
+     TIMEOUT_TEXT},
+    {"GetSyncNoiseInOneBurst",
+     E::Get,
+     {"--deliver", "burst", "--prefix", "1:" + SYNC_NOISE},
+     false,
+     TIMEOUT_TEXT},
+    {"GetCutThenWhole", E::Get, {"--paced", "--cut-reply", "1:20"}, false, TIMEOUT_TEXT},
+    {"GetDuplicate", E::Get, {"--paced", "--duplicate"}, true, RECEIVED},
+    {"GetInBursts", E::Get, {"--deliver", "burst"}, true, RECEIVED},
+    {"GetInUsbPackets", E::Get, {"--deliver", "usb:62:16"}, true, RECEIVED},
     {"GetHungUp",
      E::Get,
      {"--delay", "1000"},
@@ -583,6 +619,13 @@ const FaultCase CASES[] = {
      LOOP_TIMEOUT,
      OTHER_PORT},
     {"RunHungUp", E::Run, {"--hangup-after", "10"}, true, LOOP_TIMEOUT, OTHER_PORT},
+    {"RunCutThenWhole", E::Run, {"--paced", "--cut-reply", "8:20"}, true, LOOP_TIMEOUT},
+    {"RunDuplicates", E::Run, {"--paced", "--duplicate"}, true, "Line Ok!"},
+    // A duplicate in one piece comes sooner than a reply can: the loop keeps the line's pace.
+    {"RunDuplicatesInBursts", E::Run, {"--deliver", "burst", "--duplicate"}, true, "Line Ok!"},
+    {"RunInBursts", E::Run, {"--deliver", "burst"}, true, "Line Ok!"},
+    {"RunInUsbPackets", E::Run, {"--deliver", "usb:62:16"}, true, "Line Ok!"},
+    {"RunInSmallUsbPackets", E::Run, {"--deliver", "usb:8:2"}, true, "Line Ok!"},
 
     // Video: the measurement frame, then the line in raw blocks (board 5: one of 256 words).
     {"VideoNoAnswer",
@@ -600,6 +643,18 @@ const FaultCase CASES[] = {
      BLOCK256_TIMEOUT},
     // Bytes after a block cannot be told from bytes before it: the block is not taken.
     {"VideoExtraBytes", E::Video, {"--paced", "--extra", "4"}, false, nullptr},
+    {"VideoDuplicate", E::Video, {"--paced", "--duplicate", "1"}, true, RECEIVED64},
+    // The late measurement reply comes beside the first block, which is then not taken.
+    {"VideoTooLate",
+     E::Video,
+     {"--paced", "--late-reply", "1600"},
+     false,
+     nullptr,
+     SAME_LINE,
+     LOOP_TIMEOUT},
+    {"VideoInBursts", E::Video, {"--deliver", "burst"}, true, RECEIVED64},
+    {"VideoInUsbPackets", E::Video, {"--deliver", "usb:62:16"}, true, RECEIVED64},
+    {"VideoLocalEcho", E::Video, {"--paced", "--local-echo"}, true, RECEIVED64},
     {"VideoHungUp",
      E::Video,
      {"--hangup-after", "2", "--board", "5"},
@@ -618,6 +673,14 @@ const FaultCase CASES[] = {
     {"ResetTooLate", E::Reset, {"--late-reply", "1600"}, false, TIMEOUT_TEXT},
     {"ResetUnsolicited", E::Reset, {"--paced", "--unsolicited", "10"}, true, RESET_OK},
     {"ResetNoise", E::Reset, {"--paced", "--noise", "5"}, true, RESET_OK},
+    // Board 5 answers the reset with the whole video line: a few stray bytes are no answer.
+    {"ResetOnlyNoiseOnBoard5",
+     E::Reset,
+     {"--paced", "--silent", "--noise", "5", "--board", "5"},
+     false,
+     TIMEOUT_TEXT,
+     OTHER_PORT},
+    {"ResetOnBoard5", E::Reset, {"--paced", "--board", "5"}, true, RESET_OK},
 
     // Calibration: activate (which starts the run loop), store, discard.
     {"ActivateNoAnswer", E::Activate, {"--silent"}, false, TIMEOUT_TEXT, OTHER_PORT},

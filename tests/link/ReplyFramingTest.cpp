@@ -56,9 +56,9 @@ struct Line
     double last() const { return arrivals.empty() ? 0.0 : arrivals.back(); }
 };
 
-LineTiming At(double nowByteTimes, bool carriesUnasked = false)
+LineTiming At(double nowByteTimes, bool earlyFramesSuspect = false)
 {
-    return {0.0, BYTE, nowByteTimes * BYTE, carriesUnasked};
+    return {0.0, BYTE, nowByteTimes * BYTE, earlyFramesSuspect};
 }
 
 ReplyScan Scan(const Line &line, int order, const LineTiming &timing)
@@ -113,7 +113,7 @@ TEST(ReplyFraming, TheReplyIsTheFrameThatCanHaveAnsweredTheRequest)
         const char *what;
         Line line;
         double now; // byte times after the request
-        bool unasked;
+        bool suspect;
         int take;
     } cases[] = {
         {"at the line's pace", Line().paced(REPLY, ANSWER), 80, false, 0},
@@ -130,7 +130,7 @@ TEST(ReplyFraming, TheReplyIsTheFrameThatCanHaveAnsweredTheRequest)
          0},
     };
     for (const auto &c : cases) {
-        const ReplyScan scan = Scan(c.line, ORD_GET_RAM, At(c.now, c.unasked));
+        const ReplyScan scan = Scan(c.line, ORD_GET_RAM, At(c.now, c.suspect));
         EXPECT_EQ(scan.take, c.take) << c.what;
         if (scan.take >= 0)
             EXPECT_EQ(scan.drop, scan.take) << c.what;
@@ -144,7 +144,7 @@ TEST(ReplyFraming, NothingIsTakenWhileItCannotBeTheReply)
         const char *what;
         Line line;
         double now;
-        bool unasked;
+        bool suspect;
         double lookAgain; // byte times; NEVER: only bytes can change it
     } cases[] = {
         {"part of a reply", Line().paced(Bytes("00 AA 00 02 01 F4"), ANSWER), 42, false, NEVER},
@@ -153,7 +153,7 @@ TEST(ReplyFraming, NothingIsTakenWhileItCannotBeTheReply)
          20, true, 71},
     };
     for (const auto &c : cases) {
-        const ReplyScan scan = Scan(c.line, ORD_GET_RAM, At(c.now, c.unasked));
+        const ReplyScan scan = Scan(c.line, ORD_GET_RAM, At(c.now, c.suspect));
         EXPECT_EQ(scan.take, -1) << c.what;
         if (c.lookAgain == NEVER)
             EXPECT_EQ(scan.lookAgain, NEVER) << c.what;
@@ -174,7 +174,7 @@ TEST(ReplyFraming, OverlappingFramesAreNeitherTaken)
         line.paced(first, ANSWER).paced(REPLY, ANSWER + double(first.size()));
         const ReplyScan scan = Scan(line, ORD_GET_RAM, At(line.last() / BYTE + 1));
         EXPECT_EQ(scan.take, -1) << first.size() << " bytes first";
-        EXPECT_EQ(scan.drop, line.count()) << first.size() << " bytes first";
+        EXPECT_TRUE(scan.overlapped) << first.size() << " bytes first";
     }
 }
 
@@ -234,7 +234,7 @@ TEST(ReplyFraming, ABlockIsItsBytesAloneAtTheLinesPace)
         const char *what;
         Line line;
         double now;
-        bool unasked;
+        bool suspect;
         BlockVerdict verdict;
     } cases[] = {
         {"at the line's pace", Line().paced(block, ANSWER), quiet, false, BlockVerdict::Block},
@@ -257,7 +257,7 @@ TEST(ReplyFraming, ABlockIsItsBytesAloneAtTheLinesPace)
     };
     for (const auto &c : cases) {
         const BlockJudgement judgement =
-            JudgeBlock(c.line.arrivals.data(), c.line.count(), LENGTH, At(c.now, c.unasked));
+            JudgeBlock(c.line.arrivals.data(), c.line.count(), LENGTH, At(c.now, c.suspect));
         EXPECT_EQ(judgement.verdict, c.verdict) << c.what;
     }
 }

@@ -80,18 +80,33 @@ TEST_F(Notification, FiresOnceTheNotifyCountIsWaiting)
     EXPECT_TRUE(pumpUntilCalls(2));
 }
 
-// After the first bytes of a frame the layer stops watching the port until the rest could be
-// there; bytes that land meanwhile must still end the wait.
+// After the first bytes of a frame, its event character among them, the layer stops watching
+// the port until the rest could be there; bytes that land meanwhile must still end the wait.
 TEST_F(Notification, TheRestOfAFrameArrivingWhileTheLayerHoldsOffIsDelivered)
 {
     install();
-    ASSERT_TRUE(pty.send(std::string(10, 'a')));
+    ASSERT_TRUE(pty.send("\x02" + std::string(9, 'a')));
     ASSERT_TRUE(
         PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 10; }, ioTimeLimit));
     ASSERT_FALSE(FindOpenPort(port)->notifier->isEnabled()); // holding off
     ASSERT_TRUE(pty.send(std::string(26, 'b')));
     ASSERT_TRUE(pumpUntilCalls(1));
     EXPECT_EQ(log.waitingAtCall, std::vector<int>{36});
+}
+
+// Before the event character nothing tells that a frame has begun: every byte is pulled in,
+// and dated, as it comes.
+TEST_F(Notification, BytesBeforeTheEventCharacterAreWatchedForOneByOne)
+{
+    install();
+    ASSERT_TRUE(pty.send(std::string(10, 'a')));
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 10; }, ioTimeLimit));
+    EXPECT_TRUE(FindOpenPort(port)->notifier->isEnabled());
+    ASSERT_TRUE(pty.send("b\x02"));
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 12; }, ioTimeLimit));
+    EXPECT_FALSE(FindOpenPort(port)->notifier->isEnabled());
 }
 
 TEST_F(Notification, ABurstRunsTheCallbackOnceAndOnlyWhileEventsArePumped)

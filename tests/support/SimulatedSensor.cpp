@@ -21,10 +21,12 @@ SimulatedSensor::SimulatedSensor(std::vector<std::string> options)
     m_traceFile = traceTemplate;
 
     std::vector<std::string> args = {"--trace", m_traceFile};
+    // A delivery mode is a way of pacing the line.
+    const bool delivered = std::find(options.begin(), options.end(), "--deliver") != options.end();
     const auto paced = std::find(options.begin(), options.end(), "--paced");
     if (paced != options.end())
         options.erase(paced);
-    else
+    else if (!delivered)
         args.push_back("--unpaced");
     args.insert(args.end(), options.begin(), options.end());
     m_device = vantrel::sim::SpawnSimulator(VANTREL_SIM_PATH, args, m_pid);

@@ -7,7 +7,7 @@
 class SimulatedSensor
 {
 public:
-    // Unpaced unless the options say --paced; every received frame is traced.
+    // Unpaced unless the options say --paced or --deliver; every received frame is traced.
     explicit SimulatedSensor(std::vector<std::string> options = {});
     ~SimulatedSensor();
     SimulatedSensor(const SimulatedSensor &) = delete;
