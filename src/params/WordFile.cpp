@@ -13,6 +13,10 @@ namespace dazov {
 
 namespace {
 
+// A set is about a hundred bytes; a file far larger is no parameter file, and reading it
+// through would hold up the program.
+constexpr off_t MAX_FILE_SIZE = 64 * 1024;
+
 // Opening a device can act on it (a serial port raises its modem lines), so it is refused
 // before the open; the open itself never waits, as it would on a FIFO without a writer.
 FILE *OpenRegularFile(const char *path)
@@ -24,7 +28,7 @@ FILE *OpenRegularFile(const char *path)
     if (fd < 0)
         return nullptr;
     // The path may have been replaced since the first look.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_FILE_SIZE) {
         close(fd);
         return nullptr;
     }

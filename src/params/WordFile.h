@@ -11,7 +11,8 @@ namespace dazov {
 enum class WordFileRead { Ok, Unreadable, TooShort, NotANumber };
 
 // Sixteen decimal numbers separated by white space, each cut to its low 16 bits. Only a
-// regular file is read; anything else is Unreadable, found without waiting on it.
+// regular file of at most 64 KiB is read; anything else is Unreadable, found without waiting
+// on it.
 WordFileRead ReadWordFile(const char *path, uint16_t (&words)[PNUM]);
 
 // Replaces the file atomically: through a symbolic link its target is replaced, with the

@@ -385,3 +385,28 @@ TEST_F(ParamFileTest, UnwritableFileIsReportedAndTheOldOneStays)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"pipe.dat", "protected.dat", "taken.dat", "to-protected.dat"}));
 }
+
+// A parameter file is about a hundred bytes: a big one is refused before it is read.
+TEST_F(ParamFileTest, AFileOverSixtyFourKibibytesIsRefused)
+{
+    const QByteArray set = "321 0 512 0 1 1 1 1024 512 100 0 1 4200 9950 1 1024\n";
+    const struct
+    {
+        const char *name;
+        qsizetype size;
+        int power;
+        const char *status;
+    } cases[] = {
+        {"at-the-limit.dat", 64 * 1024, 321, START_TEXT},
+        {"over-the-limit.dat", 64 * 1024 + 1, 123, "Parameter file could not be read!"},
+    };
+    for (const auto &c : cases) {
+        // White space first: the set itself is all the reader needs.
+        writeFile(c.name, QByteArray(c.size - set.size(), ' ') + set);
+        chosenPath = path(c.name);
+        power = 123;
+        click(pHandle, "BTNGet");
+        EXPECT_EQ(power, c.power) << c.name;
+        EXPECT_EQ(statusText(), c.status) << c.name;
+    }
+}
