@@ -39,6 +39,9 @@ int ChooseFile(const char *directory, const char *defaultName, const char *filte
     EXPECT_STREQ(filter, "*.dat");
     if (chosenPath.empty())
         return VAL_NO_FILE_SELECTED;
+    // As the real dialog: a path its buffer cannot hold is no path.
+    if (chosenPath.size() >= std::size_t(MAX_PATHNAME_LEN))
+        return UIE_BAD_VALUE;
     std::snprintf(pathOut, MAX_PATHNAME_LEN, "%s", chosenPath.c_str());
     return QFile::exists(QString::fromStdString(chosenPath)) ? VAL_EXISTING_FILE_SELECTED
                                                              : VAL_NEW_FILE_SELECTED;
@@ -408,5 +411,52 @@ TEST_F(ParamFileTest, AFileOverSixtyFourKibibytesIsRefused)
         click(pHandle, "BTNGet");
         EXPECT_EQ(power, c.power) << c.name;
         EXPECT_EQ(statusText(), c.status) << c.name;
+    }
+}
+
+TEST_F(ParamFileTest, LongPathsAreSavedWholeOrTheSaveIsReportedAsFailed)
+{
+    // Folders of 250-byte names down to this depth below the test's folder.
+    const auto deepFolder = [this](int depth) {
+        QString folder = dir.path();
+        for (int i = 0; i < depth; ++i)
+            folder += QLatin1Char('/') + QString(250, QLatin1Char(char('a' + i)));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder.toStdString();
+    };
+    const std::string name250 = std::string(246, 'n') + ".dat";
+    const struct
+    {
+        const char *name;
+        std::string path;
+        bool saved;
+    } cases[] = {
+        {"300 bytes", deepFolder(1) + "/" + std::string(40, 'n') + ".dat", true},
+        {"a name as long as a name may be", deepFolder(1) + "/" + std::string(251, 'n') + ".dat",
+         true},
+        {"just under the system's limit", deepFolder(15) + "/" + name250, true},
+        {"beyond the system's limit", deepFolder(16) + "/" + name250, false},
+    };
+    int setPower = 300;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCtrlVal(pHandle, "SetPower", ++setPower);
+        chosenPath = c.path;
+        clearStatusHistory();
+        click(pHandle, "BTNSend");
+        if (c.saved) {
+            EXPECT_EQ(statusHistory(), std::vector<std::string>{"Transmit..."});
+            power = 1;
+            click(pHandle, "BTNGet");
+            EXPECT_EQ(power, setPower);
+            EXPECT_EQ(statusText(), START_TEXT);
+        } else {
+            EXPECT_EQ(statusHistory(), (std::vector<std::string>{
+                                           "Transmit...", "Parameter file could not be written!"}));
+            power = 1;
+            click(pHandle, "BTNGet");
+            EXPECT_EQ(power, 1);
+            EXPECT_EQ(statusText(), "Parameter file could not be read!");
+        }
     }
 }
