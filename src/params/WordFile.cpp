@@ -187,6 +187,18 @@ bool ReplaceFile(int folder, const char *name, const std::string &text, const st
     return false;
 }
 
+// Over the old contents, cut to the new length: the file keeps its inode, owner and mode.
+bool WriteInPlace(int folder, const char *name, const std::string &text)
+{
+    const Descriptor file(
+        openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return WriteText(file.fd, text) && ftruncate(file.fd, off_t(text.size())) == 0 &&
+           fsync(file.fd) == 0;
+}
+
 } // namespace
 
 WordFileRead ReadWordFile(const char *path, uint16_t (&words)[PNUM])
@@ -217,7 +229,8 @@ WordFileRead ReadWordFile(const char *path, uint16_t (&words)[PNUM])
 }
 
 // Writes beside the target and renames, so a failed save never leaves half a file where a
-// good one stood.
+// good one stood. A folder the user may not write in takes no new file: there an existing
+// file the user may write is written in place.
 bool WriteWordFile(const char *path, const uint32_t (&words)[PNUM])
 {
     char target[PATH_MAX];
@@ -231,7 +244,10 @@ bool WriteWordFile(const char *path, const uint32_t (&words)[PNUM])
     const Descriptor folder(OpenFolderOf(target, name));
     if (folder.fd < 0 || !*name)
         return false;
-    return ReplaceFile(folder.fd, name, WordText(words), exists ? &existing : nullptr);
+    const std::string text = WordText(words);
+    if (exists && faccessat(folder.fd, ".", W_OK, AT_EACCESS) != 0)
+        return WriteInPlace(folder.fd, name, text);
+    return ReplaceFile(folder.fd, name, text, exists ? &existing : nullptr);
 }
 
 } // namespace dazov

@@ -17,6 +17,7 @@ WordFileRead ReadWordFile(const char *path, uint16_t (&words)[PNUM]);
 
 // Replaces the file atomically: through a symbolic link its target is replaced, with the
 // old file's permission bits. A file that is not regular or is write-protected is refused.
+// In a folder the user may not write in, a file the user may write is written in place.
 bool WriteWordFile(const char *path, const uint32_t (&words)[PNUM]);
 
 } // namespace dazov
