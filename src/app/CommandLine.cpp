@@ -24,8 +24,9 @@ CommandLine ParseCommandLine(int argc, char **argv)
     line.toolkitArgs.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // The next argument, unless it is the next option.
         auto value = [&](const char *option) -> std::string {
-            if (i + 1 < argc)
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 return argv[++i];
             line.error = std::string(option) + " needs a value";
             return {};

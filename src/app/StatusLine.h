@@ -6,7 +6,10 @@ namespace dazov {
 
 // Makes the main panel's status line the place every status text goes.
 void InstallStatusLine();
-// Every text shown is also written here, "-" for standard output; nullptr ends it.
+// Every text shown is also written here, "-" for standard output; nullptr ends it. False
+// when the file cannot be made. A log no one reads (a FIFO without a reader, standard output
+// closed), and a log that later fails (a full disk, a reader gone), is reported once on
+// standard error and the program goes on without it.
 bool OpenStatusLog(const char *path);
 
 } // namespace dazov

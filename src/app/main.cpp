@@ -4,12 +4,29 @@
 #include "app/StatusLine.h"
 #include "serial/SerialLine.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace dazov;
 
+// Standard streams closed at start are opened on /dev/null, so that no descriptor opened
+// later (the display connection, a serial port) takes their number and gets what is meant
+// for them.
+static void KeepStandardStreamsOpen()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", O_RDWR); // the lowest free number: fd
+}
+
 int main(int argc, char **argv)
 {
+    // A reader of the status log that goes away ends the log, not the program.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine line = ParseCommandLine(argc, argv);
     if (!line.error.empty()) {
         std::fprintf(stderr, "vantrel-dazov: %s\n\n%s", line.error.c_str(), CommandLineHelp());
@@ -27,6 +44,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vantrel-dazov: cannot write %s\n", line.statusLog.c_str());
         return 2;
     }
+    // After the status log, which must see standard output as it was given.
+    KeepStandardStreamsOpen();
 
     std::vector<std::string> ports = line.ports.empty() ? DefaultPortList() : line.ports;
     if (line.simulate) {

@@ -59,8 +59,11 @@ static void ClearFileFailure()
 
 void SendParaToFile()
 {
+    const int chosen = ChooseParameterFile("VANTREL-Series Parameter File", VAL_OK_BUTTON);
+    if (chosen == VAL_NO_FILE_SELECTED)
+        return;
     GetPanelValues();
-    if (WriteParameterFile(file_name, CurrentParameters())) {
+    if (chosen > 0 && WriteParameterFile(file_name, CurrentParameters())) {
         ClearFileFailure();
         return;
     }
@@ -70,9 +73,10 @@ void SendParaToFile()
 
 void ReadParaFromFile()
 {
-    if (ChooseParameterFile("VANTREL-Parameter-File", VAL_LOAD_BUTTON) <= 0)
+    const int chosen = ChooseParameterFile("VANTREL-Parameter-File", VAL_LOAD_BUTTON);
+    if (chosen == VAL_NO_FILE_SELECTED)
         return;
-    const ParameterFile file = ReadParameterFile(file_name);
+    const ParameterFile file = chosen > 0 ? ReadParameterFile(file_name) : ParameterFile{};
     switch (file.result) {
     case WordFileRead::Ok:
         SetCurrentParameters(file.set);

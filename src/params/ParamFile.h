@@ -9,9 +9,10 @@ namespace dazov {
 extern char file_folder[MAX_PATHNAME_LEN];
 
 // The parameter-file dialog with this title and button; the chosen path goes to file_name.
-// Returns the dialog's result.
+// Returns the dialog's result: negative for a path too long for any file.
 int ChooseParameterFile(const char *title, int buttonLabel);
 
+// Each asks for the file first; a cancelled dialog changes nothing.
 void SendParaToFile();
 void ReadParaFromFile();
 

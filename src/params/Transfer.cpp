@@ -89,8 +89,7 @@ int CC_BTNSend(int, int, int event, void *, int, int)
     ShowStatus("Transmit...");
     const int to = target;
     if (to == DATFILE) {
-        if (ChooseParameterFile("VANTREL-Series Parameter File", VAL_OK_BUTTON) > 0)
-            SendParaToFile();
+        SendParaToFile();
         return 0;
     }
     // The sensor does not answer a Send; between the exchanges of a loop it disturbs none.

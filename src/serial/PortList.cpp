@@ -3,6 +3,7 @@
 
 #include <QSerialPortInfo>
 
+#include <map>
 #include <optional>
 
 namespace dazov {
@@ -38,15 +39,18 @@ const std::vector<std::string> &PortList()
 
 std::string PortDescription(const std::string &device)
 {
-    const QString location = QString::fromStdString(device);
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        if (info.systemLocation() != location)
-            continue;
-        const QString text =
-            info.description().isEmpty() ? info.manufacturer() : info.description();
-        return text.toStdString();
-    }
-    return {};
+    // One look at the system serves every port, as it serves the default list.
+    static const std::map<std::string, std::string> descriptions = [] {
+        std::map<std::string, std::string> found;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+            const QString text =
+                info.description().isEmpty() ? info.manufacturer() : info.description();
+            found.emplace(info.systemLocation().toStdString(), text.toStdString());
+        }
+        return found;
+    }();
+    const auto found = descriptions.find(device);
+    return found == descriptions.end() ? std::string() : found->second;
 }
 
 } // namespace dazov

@@ -64,7 +64,8 @@ void Delay(double seconds);
 void SetPortList(const std::vector<std::string> &devices);
 std::vector<std::string> DefaultPortList();
 const std::vector<std::string> &PortList();
-// A short description of the device for the port selector, empty when none is known.
+// A short description of the device for the port selector, empty when none is known. The
+// system is looked at once, at the first call.
 std::string PortDescription(const std::string &device);
 
 } // namespace dazov

@@ -34,6 +34,9 @@ int ErrorFromErrno(int error)
     case EBUSY:
     case EWOULDBLOCK: // another process holds the lock
     case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: // a path no device can have
     case ENODEV:
     case ENXIO:
         return COM_ERR_CANNOT_OPEN;

@@ -74,7 +74,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName, c
     const QString path = dialog.selectedFiles().constFirst();
     const bool exists = QFileInfo::exists(path);
     if (uiimpl::CopyPath(path, pathOut) != 0)
-        return VAL_NO_FILE_SELECTED; // longer than MAX_PATHNAME_LEN
+        return UIE_BAD_VALUE; // a file was chosen, but no file can be opened by that path
     return exists ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
 }
 

@@ -13,7 +13,8 @@
 
 namespace dazov {
 
-constexpr int MAX_PATHNAME_LEN = 260;
+// The longest path the system takes, its terminating NUL included (PATH_MAX).
+constexpr int MAX_PATHNAME_LEN = 4096;
 
 // Events delivered to callbacks.
 enum {
@@ -212,7 +213,8 @@ int ReplaceTextBoxLine(int panel, Ctrl ctrl, int line, const char *text);
 int GetTextBoxLine(int panel, Ctrl ctrl, int line, char *text, int size);
 
 // Modal file dialog; the path goes to pathOut (MAX_PATHNAME_LEN bytes). Returns one of
-// VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED.
+// VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED, or UIE_BAD_VALUE
+// (with an empty path) when the chosen path is longer than the buffer holds.
 int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName, const char *filter,
                     const char *title, int buttonLabel, int restrictDirectory,
                     int restrictExtension, int allowCancel, int allowMakeDirectory, char *pathOut);

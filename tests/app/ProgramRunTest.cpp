@@ -1,11 +1,26 @@
 // Runs the real program binary.
 
+#include "SimulatedSensor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <climits>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -38,6 +53,29 @@ int RunToEnd(const QString &path, const QStringList &args, QByteArray *output = 
     if (output)
         *output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1000;
+}
+
+// Reads lines from fd until one that starts with `start`, the end, or the time given has
+// passed; the line found, or empty.
+std::string LineStartingWith(int fd, const std::string &start, int timeoutMs)
+{
+    std::string text;
+    for (;;) {
+        for (std::string::size_type end; (end = text.find('\n')) != std::string::npos;) {
+            const std::string line = text.substr(0, end + 1);
+            text.erase(0, end + 1);
+            if (line.rfind(start, 0) == 0)
+                return line;
+        }
+        pollfd entry{fd, POLLIN, 0};
+        char chunk[512];
+        if (poll(&entry, 1, timeoutMs) <= 0)
+            return {};
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0)
+            return {};
+        text.append(chunk, std::size_t(got));
+    }
 }
 
 } // namespace
@@ -96,4 +134,72 @@ TEST(ProgramRun, HelpVersionAndBadOptions)
     EXPECT_EQ(RunToEnd(program, {"--version"}, &output), 0);
     EXPECT_TRUE(output.contains("2.1"));
     EXPECT_EQ(RunToEnd(program, {"--no-such-option"}, &output), 2);
+}
+
+// As with `--status-log - | head -n1`: the reader of standard output leaves.
+TEST(ProgramRun, AStatusLogReaderThatLeavesEndsTheLogNotTheProgram)
+{
+    int output[2];
+    int errors[2];
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    const std::string path = program.toStdString();
+    std::string args[] = {path, "--ports", "/dev/vantrel-no-such-port", "--status-log", "-"};
+    char *argv[] = {args[0].data(), args[1].data(), args[2].data(),
+                    args[3].data(), args[4].data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    close(errors[1]);
+    close(output[0]);
+
+    const std::string report = LineStartingWith(errors[0], "vantrel-dazov:", 30000);
+    close(errors[0]);
+    // Still running, it ends by this signal and by no other.
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << strsignal(WTERMSIG(status));
+    EXPECT_NE(report.find("standard output"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::strerror(EPIPE)), std::string::npos) << report;
+}
+
+// Closed at start, standard output and standard error keep their numbers from whatever the
+// program opens later (the display connection, the serial port), which would otherwise get
+// what is written to them.
+TEST(ProgramRun, StandardStreamsClosedAtStartAreKeptFromOtherUse)
+{
+    SimulatedSensor sensor;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    const std::string path = program.toStdString();
+    std::string args[] = {path, "--ports", sensor.device()};
+    char *argv[] = {args[0].data(), args[1].data(), args[2].data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Once the line check reaches the sensor, the program has opened all it opens at start.
+    for (int wait = 0; wait < 3000 && sensor.receivedOrders().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sensor.receivedOrders().empty());
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const std::string entry = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+        char target[PATH_MAX] = {};
+        const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
+        EXPECT_EQ(std::string(target, std::size_t(std::max<ssize_t>(length, 0))), "/dev/null")
+            << "descriptor " << fd;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
 }

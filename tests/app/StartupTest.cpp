@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "app/Startup.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
 #include "monitor/RunLoop.h"
@@ -8,10 +9,13 @@
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
 #include "params/VideoArrays.h"
+#include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 using namespace dazov;
 
@@ -42,4 +46,26 @@ TEST_F(StartupTest, WithoutSensorVariablesHoldThePanelsStartValues)
     EXPECT_EQ(thdArray[0], 512);
     EXPECT_TRUE(PanelWidget(pHandle)->isVisible());
     EXPECT_FALSE(PanelWidget(pPopup)->isVisible());
+}
+
+// The selector shows each port's description: looking the system over for each port in turn
+// would take 300 looks.
+TEST_F(StartupTest, ThreeHundredPortsAreOfferedAfterOneLookAtTheSystem)
+{
+    std::vector<std::string> ports;
+    for (int i = 0; i < 300; ++i)
+        ports.push_back("/dev/vantrel-no-such-port" + std::to_string(i));
+    SetPortList(ports);
+    LoadProgramPanels();
+    const double lookStart = Timer();
+    DefaultPortList();
+    const double oneLook = Timer() - lookStart;
+
+    const double fillStart = Timer();
+    FillPortSelector();
+    const double fill = Timer() - fillStart;
+    int offered = 0;
+    GetNumListItems(pHandle, "DropDCom", &offered);
+    EXPECT_EQ(offered, 300);
+    EXPECT_LT(fill, 30 * oneLook + 0.25) << "one look takes " << oneLook << " s";
 }

@@ -39,6 +39,9 @@ int ChooseFile(const char *directory, const char *defaultName, const char *filte
     EXPECT_STREQ(filter, "*.dat");
     if (chosenPath.empty())
         return VAL_NO_FILE_SELECTED;
+    // As the real dialog: a path its buffer cannot hold is no path.
+    if (chosenPath.size() >= std::size_t(MAX_PATHNAME_LEN))
+        return UIE_BAD_VALUE;
     std::snprintf(pathOut, MAX_PATHNAME_LEN, "%s", chosenPath.c_str());
     return QFile::exists(QString::fromStdString(chosenPath)) ? VAL_EXISTING_FILE_SELECTED
                                                              : VAL_NEW_FILE_SELECTED;
@@ -50,12 +53,46 @@ mode_t ModeOf(const std::string &path)
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
+ino_t InodeOf(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
+
+// Root may write into any folder, an ordinary user not into one closed to them: for as long
+// as this lives, files are written as such a user (nobody, when the tests run as root).
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+    {
+        if (geteuid() != 0)
+            return;
+        EXPECT_EQ(setegid(NOBODY), 0);
+        EXPECT_EQ(seteuid(NOBODY), 0);
+        switched = true;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (!switched)
+            return;
+        EXPECT_EQ(seteuid(0), 0);
+        EXPECT_EQ(setegid(0), 0);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+private:
+    static constexpr int NOBODY = 65534;
+    bool switched = false;
+};
 
 // The start-up on a port that does not exist leaves this text in szStatus.
 constexpr const char *START_TEXT = "Cannot open port";
@@ -384,4 +421,134 @@ TEST_F(ParamFileTest, UnwritableFileIsReportedAndTheOldOneStays)
     // Nothing half-written is left beside them.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"pipe.dat", "protected.dat", "taken.dat", "to-protected.dat"}));
+}
+
+// A parameter file is about a hundred bytes: a big one is refused before it is read.
+TEST_F(ParamFileTest, AFileOverSixtyFourKibibytesIsRefused)
+{
+    const QByteArray set = "321 0 512 0 1 1 1 1024 512 100 0 1 4200 9950 1 1024\n";
+    const struct
+    {
+        const char *name;
+        qsizetype size;
+        int power;
+        const char *status;
+    } cases[] = {
+        {"at-the-limit.dat", 64 * 1024, 321, START_TEXT},
+        {"over-the-limit.dat", 64 * 1024 + 1, 123, "Parameter file could not be read!"},
+    };
+    for (const auto &c : cases) {
+        // White space first: the set itself is all the reader needs.
+        writeFile(c.name, QByteArray(c.size - set.size(), ' ') + set);
+        chosenPath = path(c.name);
+        power = 123;
+        click(pHandle, "BTNGet");
+        EXPECT_EQ(power, c.power) << c.name;
+        EXPECT_EQ(statusText(), c.status) << c.name;
+    }
+}
+
+TEST_F(ParamFileTest, LongPathsAreSavedWholeOrTheSaveIsReportedAsFailed)
+{
+    // Folders of 250-byte names down to this depth below the test's folder.
+    const auto deepFolder = [this](int depth) {
+        QString folder = dir.path();
+        for (int i = 0; i < depth; ++i)
+            folder += QLatin1Char('/') + QString(250, QLatin1Char(char('a' + i)));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder.toStdString();
+    };
+    const std::string name250 = std::string(246, 'n') + ".dat";
+    const struct
+    {
+        const char *name;
+        std::string path;
+        bool saved;
+    } cases[] = {
+        {"300 bytes", deepFolder(1) + "/" + std::string(40, 'n') + ".dat", true},
+        {"a name as long as a name may be", deepFolder(1) + "/" + std::string(251, 'n') + ".dat",
+         true},
+        {"just under the system's limit", deepFolder(15) + "/" + name250, true},
+        {"beyond the system's limit", deepFolder(16) + "/" + name250, false},
+    };
+    int setPower = 300;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCtrlVal(pHandle, "SetPower", ++setPower);
+        chosenPath = c.path;
+        clearStatusHistory();
+        click(pHandle, "BTNSend");
+        if (c.saved) {
+            EXPECT_EQ(statusHistory(), std::vector<std::string>{"Transmit..."});
+            power = 1;
+            click(pHandle, "BTNGet");
+            EXPECT_EQ(power, setPower);
+            EXPECT_EQ(statusText(), START_TEXT);
+        } else {
+            EXPECT_EQ(statusHistory(), (std::vector<std::string>{
+                                           "Transmit...", "Parameter file could not be written!"}));
+            power = 1;
+            click(pHandle, "BTNGet");
+            EXPECT_EQ(power, 1);
+            EXPECT_EQ(statusText(), "Parameter file could not be read!");
+        }
+    }
+}
+
+TEST_F(ParamFileTest, InAFolderClosedToTheUserAWritableFileIsWrittenInPlace)
+{
+    ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
+    writeFile("closed/shared.dat", "old set");
+    ASSERT_EQ(chmod(path("closed/shared.dat").c_str(), 0666), 0);
+    ASSERT_EQ(symlink("shared.dat", path("closed/link.dat").c_str()), 0);
+    // In a folder open to the user the file is replaced: a second name keeps the old set.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("open"));
+    writeFile("open/set.dat", "old set");
+    ASSERT_EQ(chmod(path("open/set.dat").c_str(), 0666), 0);
+    ASSERT_EQ(link(path("open/set.dat").c_str(), path("open/second-name.dat").c_str()), 0);
+    ASSERT_EQ(chmod(path("open").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path("closed").c_str(), 0555), 0);
+    const ino_t sharedFile = InodeOf(path("closed/shared.dat"));
+    const ino_t openFile = InodeOf(path("open/set.dat"));
+
+    const struct
+    {
+        const char *chosen;
+        const char *written; // nullptr: nothing can be
+        bool inPlace;
+    } cases[] = {
+        {"closed/shared.dat", "closed/shared.dat", true},
+        {"closed/link.dat", "closed/shared.dat", true},
+        {"closed/new.dat", nullptr, false},
+        {"open/set.dat", "open/set.dat", false},
+    };
+    int setPower = 300;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        SetCtrlVal(pHandle, "SetPower", ++setPower);
+        clearStatusHistory();
+        {
+            AsOrdinaryUser user;
+            saveAs(c.chosen);
+        }
+        if (!c.written) {
+            EXPECT_EQ(statusHistory(), (std::vector<std::string>{
+                                           "Transmit...", "Parameter file could not be written!"}));
+            continue;
+        }
+        EXPECT_EQ(statusHistory(), std::vector<std::string>{"Transmit..."});
+        EXPECT_EQ(savedPower(c.written), QByteArray::number(setPower));
+        EXPECT_EQ(ModeOf(path(c.written)), 0666u);
+        if (c.inPlace)
+            EXPECT_EQ(InodeOf(path(c.written)), sharedFile);
+        else
+            EXPECT_NE(InodeOf(path(c.written)), openFile);
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("closed/link.dat")).isSymLink());
+    EXPECT_EQ(readFile("open/second-name.dat"), "old set");
+    EXPECT_EQ(QDir(dir.filePath("closed"))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"link.dat", "shared.dat"}));
+    ASSERT_EQ(chmod(path("closed").c_str(), 0755), 0);
 }

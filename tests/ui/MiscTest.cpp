@@ -159,10 +159,20 @@ TEST(FileSelect, RealDialogReportsNewExistingOrNoFile)
         VAL_NO_FILE_SELECTED);
     EXPECT_STREQ(path, "");
 
-    const QString longName = QString(MAX_PATHNAME_LEN, QLatin1Char('n'));
-    AnswerDialog(dir.filePath(longName.left(200)) + QStringLiteral("/") + longName.left(100));
+    // A path as long as the system takes comes whole; a longer one is refused, never cut.
+    const QString longPath = dir.filePath(QString(200, QLatin1Char('d'))) + QStringLiteral("/") +
+                             QString(100, QLatin1Char('n'));
+    AnswerDialog(longPath);
     EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Save", VAL_OK_BUTTON, 0, 0, 1, 1, path),
-              VAL_NO_FILE_SELECTED);
+              VAL_NEW_FILE_SELECTED);
+    EXPECT_EQ(QString::fromLocal8Bit(path), longPath);
+    QString tooLong = dir.path();
+    while (tooLong.size() < MAX_PATHNAME_LEN)
+        tooLong += QStringLiteral("/") + QString(200, QLatin1Char('d'));
+    AnswerDialog(tooLong + QStringLiteral("/n.par"));
+    EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Save", VAL_OK_BUTTON, 0, 0, 1, 1, path),
+              UIE_BAD_VALUE);
+    EXPECT_STREQ(path, "");
 }
 
 TEST(Init, WithoutADisplayReturnsNegativeWithoutAborting)
