@@ -15,6 +15,8 @@ namespace {
 // A poll that must not pump events still should not spin: one byte takes about half a
 // millisecond on the line.
 constexpr double QUIET_POLL_INTERVAL = 0.0005;
+// A wait this short is slept through without pumping events.
+constexpr double SHORT_WAIT = 0.005;
 
 std::optional<Frame> arrived;
 LineLostListener lineLostListener;
@@ -112,7 +114,8 @@ bool SendWithoutReply(int order, const Words &words)
     return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
 }
 
-// Every byte of a block wakes its wait, so each is dated when it came.
+// The block's first byte wakes its wait, so it is dated when it came; the rest is awaited for
+// the time it takes, and each byte after the block's length wakes the wait again.
 static void BlockByteArrived(int, int, void *) {}
 
 static std::vector<double> WaitingArrivals(int count)
@@ -143,9 +146,13 @@ static int PollBlock(const BlockRequest &request, Block &block)
     int waiting = 0;
     double lookAgain = NEVER;
     for (;;) {
-        if (request.pumpEvents) {
+        const double untilLookAgain = lookAgain - Timer();
+        if (untilLookAgain < SHORT_WAIT) {
+            // The event pump's timers are too coarse for a few byte times of quiet.
+            Delay(std::max(untilLookAgain, 0.0));
+        } else if (request.pumpEvents) {
             ProcessSystemEventsFor(
-                std::max(std::min(lookAgain - Timer(), request.limit - block.elapsed), 0.0));
+                std::max(std::min(untilLookAgain, request.limit - block.elapsed), 0.0));
         } else {
             Delay(QUIET_POLL_INTERVAL);
         }
@@ -175,7 +182,8 @@ static int PollBlock(const BlockRequest &request, Block &block)
 Block ExchangeBlock(const BlockRequest &request)
 {
     // The frame notification would take the block's first 36 bytes for a frame.
-    InstallComCallback(com, LWRS_RECEIVE, 1, 0, BlockByteArrived, nullptr);
+    InstallComCallback(com, LWRS_RECEIVE, std::max(request.bytes, 1), -1, BlockByteArrived,
+                       nullptr);
     FlushInQ(com);
     Block block;
     block.written = WriteRequest(request.order, request.words);

@@ -18,7 +18,7 @@ constexpr double ADAPTER_LATENCY = 0.020;
 constexpr double CLOCK_TOLERANCE = 0.02;
 constexpr int BLOCK_SLACK_BYTES = 2;
 // A sensor sends nothing after a block; a few byte times of quiet show it did not.
-constexpr int BLOCK_SETTLE_BYTES = 3;
+constexpr int BLOCK_SETTLE_BYTES = 2;
 
 bool HeaderCouldStart(const unsigned char *bytes, int left, uint16_t order)
 {

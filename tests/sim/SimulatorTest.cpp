@@ -360,8 +360,9 @@ public:
     {
         const Bytes header{0x00, 0xAA};
         for (;;) {
-            const auto start =
-                std::size_t(std::ranges::search(m_pending, header).begin() - m_pending.begin());
+            const auto start = std::size_t(
+                std::search(m_pending.begin(), m_pending.end(), header.begin(), header.end()) -
+                m_pending.begin());
             if (m_pending.size() >= start + FrameSize) {
                 const auto frameBegin = m_pending.begin() + long(start);
                 EXPECT_EQ(std::count(m_pending.begin(), frameBegin, 0xAA), 0);
@@ -1142,9 +1143,10 @@ TEST(SimulatorFaults, SyncNoiseNamesTheLastAnsweredOrder)
                 const Bytes more = sim.receive(4096, 100ms);
                 ASSERT_FALSE(more.empty()) << "no reply";
                 line.insert(line.end(), more.begin(), more.end());
-                const auto found = std::ranges::search(line, reply);
-                if (!found.empty()) {
-                    line.erase(line.begin(), found.end());
+                const auto found =
+                    std::search(line.begin(), line.end(), reply.begin(), reply.end());
+                if (found != line.end()) {
+                    line.erase(line.begin(), found + long(reply.size()));
                     break;
                 }
             }
