@@ -47,11 +47,12 @@ const ScriptedReply *ReplyTo(const LineScript &script, int order)
     return nullptr;
 }
 
-// A frame of the sensor, answering the request, first on the line and in time.
+// A frame of the sensor, answering the request, first on the line, at its pace and in time.
 bool CameCorrectly(const ScriptedReply *reply)
 {
-    return reply && reply->prompt && CameFirst(*reply, FRAME_LEN) && reply->bytes[0] == 0x00 &&
-           reply->bytes[1] == 0xAA && WordAt(reply->bytes.data(), 2) == reply->order;
+    return reply && reply->prompt && reply->paced && CameFirst(*reply, FRAME_LEN) &&
+           reply->bytes[0] == 0x00 && reply->bytes[1] == 0xAA &&
+           WordAt(reply->bytes.data(), 2) == reply->order;
 }
 
 // Only a frame that answers the request says what the sensor is.
@@ -68,11 +69,19 @@ void CheckHardware(const ScriptedReply *reply)
             unsigned(pixels), unsigned(ccdmaxpixel));
 }
 
+// Whether exactly `count` bytes came after the request, all of them this reply's.
+bool CameAlone(const ScriptedReply &reply, std::size_t count)
+{
+    return reply.bytes.size() == count &&
+           ArrivedSources().size() == reply.firstAfterRequest + count && CameFirst(reply, count);
+}
+
 // The firmware text: from the low byte of each word on board 0, else byte by byte.
 void CheckFirmwareText(const ScriptedReply *reply)
 {
     Require(IsPrintableText(szVersion, FIRMWARE_LEN), "firmware text \"%s\"", szVersion);
-    if (!reply || !reply->paced || !reply->prompt || !CameFirst(*reply, FIRMWARE_LEN))
+    // Only the text alone is a text: bytes beside it, before or after, may belong to anything.
+    if (!reply || !reply->paced || !reply->prompt || !CameAlone(*reply, FIRMWARE_LEN))
         return;
     const bool wordwise = pcbtype == WORDWISE_FIRMWARE_BOARD;
     const int length = wordwise ? FIRMWARE_LEN / 2 : FIRMWARE_LEN;

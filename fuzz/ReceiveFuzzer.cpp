@@ -148,9 +148,9 @@ void CheckExchange(const ScriptedReply &script, const Sent &sent, const dazov::R
                     "a frame with header %04X %04X answered %d", reply.frame.sync,
                     reply.frame.order, order);
             if (order == ORD_ECHO) {
-                Require(std::equal(frame.begin(), frame.end(),
-                                   arrived.begin() + std::ptrdiff_t(firstAfterRequest)),
-                        "the line check's wrong answer is not the first 36 bytes");
+                for (int k = 0; k <= FRAME_LEN - 4; ++k)
+                    Require(!CanStartHeader(frame.data() + k, 4, order),
+                            "the line check's wrong answer holds its header at %d", k);
             } else {
                 Require(order == ORD_HARDWARE && reply.frame.sync == SENSOR_SYNC,
                         "wrong answer %04X %04X kept for %d", reply.frame.sync, reply.frame.order,
@@ -183,10 +183,11 @@ void CheckExchange(const ScriptedReply &script, const Sent &sent, const dazov::R
     Require(CarriedPacket() == carried, "the carried packet is not the %s's words",
             reply.Answered() ? "reply" : "request");
 
-    // A correct reply, first on the line after the request and in time, is always taken,
-    // unless the start of another one inside it leaves the bytes unable to tell.
+    // A correct reply at the line's pace, first on the line after the request and in time, is
+    // always taken, unless the start of another one inside it leaves the bytes unable to tell.
+    // One that comes all at once sooner than the line allows may be held and replaced.
     const std::vector<unsigned char> &bytes = script.bytes;
-    const bool correct = script.prompt && bytes.size() >= FRAME_LEN &&
+    const bool correct = script.prompt && script.paced && bytes.size() >= FRAME_LEN &&
                          HasSensorSync(bytes.data()) && WordAt(bytes.data(), 2) == order &&
                          !HeaderInside(bytes.data(), order);
     if (correct && CameFirst(script, FRAME_LEN)) {

@@ -36,7 +36,7 @@ uint16_t Sentinel(int i)
 }
 
 // The samples read are words of bytes that came, in order, after the request, and a block
-// that came correctly is read from its first byte. Every other sample keeps its value.
+// that came correctly and alone is read from its first byte. Every other sample keeps its value.
 // A read changes a leading run of the block's samples, so every sample up to the last one
 // that changed was read, even one that happens to equal its old value.
 void CheckSamples(int first, int count, const ScriptedReply &reply)
@@ -58,7 +58,10 @@ void CheckSamples(int first, int count, const ScriptedReply &reply)
     Require(bytes.empty() || std::search(afterRequest, arrived.end(), bytes.begin(), bytes.end()) !=
                                  arrived.end(),
             "samples from %d are not bytes that came after the request", first);
-    if (reply.prompt && CameFirst(reply, std::size_t(2 * count))) {
+    // A block is its bytes alone, at the line's pace: bytes beside it may belong to anything.
+    if (reply.prompt && reply.paced && reply.bytes.size() == std::size_t(2 * count) &&
+        ArrivedSources().size() == reply.firstAfterRequest + std::size_t(2 * count) &&
+        CameFirst(reply, std::size_t(2 * count))) {
         for (int i = 0; i < count; ++i) {
             Require(adcbuf[first + i] == WordAt(reply.bytes.data(), 2 * i),
                     "a block that came correctly was not read from its start (sample %d)",

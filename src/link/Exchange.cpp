@@ -170,8 +170,13 @@ static int PollBlock(const BlockRequest &request, Block &block)
             block.outcome = Outcome::Rejected;
             break;
         }
+        // Nothing more comes from a lost line.
+        if (LineIsLost()) {
+            block.outcome = Outcome::LineLost;
+            break;
+        }
         if (block.elapsed > request.limit) {
-            block.outcome = LineIsLost() ? Outcome::LineLost : Outcome::TimedOut;
+            block.outcome = Outcome::TimedOut;
             break;
         }
         lookAgain = judgement.lookAgain;
