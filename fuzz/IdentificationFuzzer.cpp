@@ -47,12 +47,14 @@ const ScriptedReply *ReplyTo(const LineScript &script, int order)
     return nullptr;
 }
 
-// A frame of the sensor, answering the request, first on the line, at its pace and in time.
+// A frame of the sensor, answering the request, first on the line, at its pace and in time,
+// with no start of another such frame inside it that would leave the bytes unable to tell.
 bool CameCorrectly(const ScriptedReply *reply)
 {
     return reply && reply->prompt && reply->paced && CameFirst(*reply, FRAME_LEN) &&
            reply->bytes[0] == 0x00 && reply->bytes[1] == 0xAA &&
-           WordAt(reply->bytes.data(), 2) == reply->order;
+           WordAt(reply->bytes.data(), 2) == reply->order &&
+           !HeaderInside(reply->bytes.data(), reply->order);
 }
 
 // Only a frame that answers the request says what the sensor is.

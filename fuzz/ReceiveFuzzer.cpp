@@ -41,25 +41,6 @@ bool HasSensorSync(const unsigned char *frame)
     return frame[0] == 0x00 && frame[1] == 0xAA;
 }
 
-// Whether the header of a frame answering this code can begin here, as far as the bytes go.
-bool CanStartHeader(const unsigned char *bytes, std::size_t left, int order)
-{
-    const unsigned char header[] = {0x00, 0xAA, 0x00, uint8_t(order)};
-    const std::size_t known = std::min<std::size_t>(left, sizeof header);
-    return std::equal(bytes, bytes + known, header);
-}
-
-// Whether another header answering this code begins inside the frame: then the bytes after it
-// may make a second frame that overlaps the first, and neither is taken.
-bool HeaderInside(const unsigned char *frame, int order)
-{
-    for (int k = 1; k <= FRAME_LEN - 4; ++k) {
-        if (CanStartHeader(frame + k, 4, order))
-            return true;
-    }
-    return false;
-}
-
 // The framing helper on the raw input: bytes are skipped exactly up to the first place the
 // header of the awaited reply can begin.
 void CheckFraming(const uint8_t *data, std::size_t size)

@@ -2,6 +2,8 @@
 
 #include "ScriptedLine.h"
 
+#include "link/Frame.h"
+
 #include <algorithm>
 
 namespace fuzzing {
@@ -45,6 +47,23 @@ bool CameFirst(const ScriptedReply &reply, std::size_t count)
     const auto first = sources.begin() + std::ptrdiff_t(reply.firstAfterRequest);
     return std::all_of(first, first + std::ptrdiff_t(count),
                        [&](int source) { return source == reply.source; });
+}
+
+bool CanStartHeader(const unsigned char *bytes, std::size_t left, int order)
+{
+    const unsigned char header[] = {0x00, 0xAA, 0x00, uint8_t(order)};
+    const std::size_t known = std::min<std::size_t>(left, sizeof header);
+    return std::equal(bytes, bytes + known, header);
+}
+
+bool HeaderInside(const unsigned char *frame, int order)
+{
+    constexpr int HEADER_BYTES = 4;
+    for (int k = 1; k <= dazov::FRAME_LEN - HEADER_BYTES; ++k) {
+        if (CanStartHeader(frame + k, HEADER_BYTES, order))
+            return true;
+    }
+    return false;
 }
 
 void LineScript::Answer(const unsigned char *request, int count)

@@ -41,6 +41,12 @@ struct ScriptedReply
 // Whether the first `count` bytes that came after the request are this reply's.
 bool CameFirst(const ScriptedReply &reply, std::size_t count);
 
+// Whether the header of a frame answering this code can begin here, as far as the bytes go.
+bool CanStartHeader(const unsigned char *bytes, std::size_t left, int order);
+// Whether another header answering this code begins inside the frame: then the bytes after it
+// may make a second frame that overlaps the first, and neither is taken.
+bool HeaderInside(const unsigned char *frame, int order);
+
 class LineScript
 {
 public:
