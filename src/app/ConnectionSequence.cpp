@@ -7,6 +7,7 @@
 #include "link/LinkState.h"
 #include "link/Status.h"
 #include "monitor/RunLoop.h"
+#include "monitor/VideoCurve.h"
 #include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
@@ -37,6 +38,8 @@ static void IdentifyAndLoad()
 void InitRS232(int port)
 {
     LineTurn turn;
+    // The line on the video graph belongs to the sensor that was connected before.
+    ForgetVideoLine();
     ret = OpenSensorPort(port);
     if (ret >= 0) {
         // The echo carries the parameter set, as every frame does.

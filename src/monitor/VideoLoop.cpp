@@ -44,6 +44,7 @@ static void DecodeSamples(int first, int count, const std::vector<unsigned char>
     const int arrived = std::min(int(bytes.size()) / 2, count);
     for (int i = 0; i < arrived; ++i)
         adcbuf[first + i] = WordAt(bytes.data(), 2 * i);
+    MarkSamplesArrived(first, arrived);
 }
 
 static void ReadBlock(int ord, const Words &words, int first, int count, const BlockTexts &texts)

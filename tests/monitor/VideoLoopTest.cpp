@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ const char *const RECEIVED256 = "Data[256] block received!";
 const char *const TIMEOUT64 = "Timeout-RS-232 while reading 64 data-words!";
 const char *const TIMEOUT256 = "Timeout-RS-232 while reading 256 data-words!";
 constexpr uint16_t UNTOUCHED = 777;
+constexpr int GAP = -1;
 
 // The line the simulated sensor is told to send: 01 FF 00 10, then a ramp.
 Samples GivenLine()
@@ -205,20 +207,26 @@ protected:
         return points;
     }
 
-    // A line the sensor never sends, in adcbuf and on the graph.
-    static void ForgetVideoLine()
+    // A line the sensor never sends in adcbuf, and none on the graph.
+    static void ForgetTheLine()
     {
         std::fill(adcbuf, adcbuf + VIDEO_SAMPLES, UNTOUCHED);
+        ForgetVideoLine();
         PlotVIDEOCurve(adcbuf, VideoPositions());
     }
 
     static Samples Adcbuf() { return {adcbuf, adcbuf + VIDEO_SAMPLES}; }
-    static Samples CurveSamples()
+    // The curve's samples, GAP where it has no point.
+    static std::vector<int> CurveSamples()
     {
-        Samples y;
+        std::vector<int> y;
         for (const QPointF &point : Curve(VAL_RED))
-            y.push_back(uint16_t(point.y()));
+            y.push_back(std::isnan(point.y()) ? GAP : int(point.y()));
         return y;
+    }
+    static std::vector<int> Drawn(const Samples &samples)
+    {
+        return {samples.begin(), samples.end()};
     }
 
     static int Indicator(ControlName control)
@@ -267,7 +275,7 @@ TEST_F(VideoLoopTest, BoardTypeChoosesFourBlocksOrOneAndTheLineIsDrawn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.board);
         startSensor({"--board", c.board});
-        ForgetVideoLine();
+        ForgetTheLine();
         pressVideo();
 
         const auto sent = frames();
@@ -301,7 +309,7 @@ TEST_F(VideoLoopTest, RestrictedSensorDrawsOverShiftedPositionsUpToTheWindowEnd)
     ASSERT_EQ(ccdtype, 103);
     pixE = 900;
     Shift(xArray, VIDEO_SAMPLES, 20, xSArray); // a window from pixel 100 on
-    ForgetVideoLine();
+    ForgetTheLine();
     pressVideo();
 
     EXPECT_EQ(VideoGraph()->xAxis->range().lower, 1.0);
@@ -342,7 +350,7 @@ TEST_F(VideoLoopTest, ShortBlocksKeepTheSamplesThatDidNotArrive)
 {
     // 41 bytes: twenty whole samples and the high byte of the next.
     startSensor({"--short-blocks", "41"});
-    ForgetVideoLine();
+    ForgetTheLine();
     clearStatusHistory();
     pressVideo([&] { return count(ORD_RUN) >= 2 && StopNow(); });
 
@@ -352,9 +360,13 @@ TEST_F(VideoLoopTest, ShortBlocksKeepTheSamplesThatDidNotArrive)
     EXPECT_EQ(std::count(history.begin(), history.end(), RECEIVED64), 0);
     EXPECT_EQ(statusText(), TIMEOUT64);
     const Samples line = GivenLine();
-    for (int i = 0; i < VIDEO_SAMPLES; ++i)
+    std::vector<int> drawn;
+    for (int i = 0; i < VIDEO_SAMPLES; ++i) {
         ASSERT_EQ(adcbuf[i], i % 64 < 20 ? line[i] : UNTOUCHED) << i;
-    EXPECT_EQ(CurveSamples(), Adcbuf());
+        drawn.push_back(i % 64 < 20 ? line[i] : GAP);
+    }
+    // Samples no block has brought are no points: they are not a dark part of the line.
+    EXPECT_EQ(CurveSamples(), drawn);
 }
 
 // Bytes beside a block may as well have come before it as after it: none of them are taken
@@ -364,7 +376,7 @@ TEST_F(VideoLoopTest, ABlockWithMoreBytesThanItsOwnIsLeftOutAndDoesNotCountAsSuc
     for (const char *board : {"100", "5"}) {
         SCOPED_TRACE(board);
         startSensor({"--board", board, "--extra", "6"});
-        ForgetVideoLine();
+        ForgetTheLine();
         clearStatusHistory();
         pressVideo();
 
@@ -375,7 +387,7 @@ TEST_F(VideoLoopTest, ABlockWithMoreBytesThanItsOwnIsLeftOutAndDoesNotCountAsSuc
             EXPECT_NE(text, TIMEOUT64);
             EXPECT_NE(text, TIMEOUT256);
         }
-        EXPECT_EQ(CurveSamples(), Adcbuf());
+        EXPECT_EQ(CurveSamples(), std::vector<int>(VIDEO_SAMPLES, GAP));
         TearDown();
     }
 }
@@ -383,7 +395,7 @@ TEST_F(VideoLoopTest, ABlockWithMoreBytesThanItsOwnIsLeftOutAndDoesNotCountAsSuc
 TEST_F(VideoLoopTest, StopWhileTheThirdBlockIsAwaitedFinishesThePass)
 {
     startSensor({"--paced"});
-    ForgetVideoLine();
+    ForgetTheLine();
     const int notDrawn = 1; // no measurement of the simulated scene is that small
     SetCtrlVal(pHandle, "ShowMvalue", notDrawn);
     bool lockedAtStop = false;
@@ -396,7 +408,7 @@ TEST_F(VideoLoopTest, StopWhileTheThirdBlockIsAwaitedFinishesThePass)
         blocksAtStop = count(ORD_VIDEO64);
         statusAtStop = statusText();
         lockedAtStop = Dimmed("BTNRun") && Dimmed("BTNVideo") && Dimmed("BTNGet");
-        drawnAtStop = Indicator("ShowMvalue") != notDrawn || CurveSamples() == GivenLine();
+        drawnAtStop = Indicator("ShowMvalue") != notDrawn || CurveSamples() == Drawn(GivenLine());
         return StopNow();
     });
 
@@ -407,7 +419,7 @@ TEST_F(VideoLoopTest, StopWhileTheThirdBlockIsAwaitedFinishesThePass)
     EXPECT_EQ(orders(), (std::vector<int>{8, 9, 9, 9, 9}));
     EXPECT_EQ(framesOf(ORD_VIDEO64)[3], RequestText(ORD_VIDEO64, 192, 1));
     EXPECT_EQ(Adcbuf(), GivenLine());
-    EXPECT_EQ(CurveSamples(), GivenLine());
+    EXPECT_EQ(CurveSamples(), Drawn(GivenLine()));
     ASSERT_NE(ShownMeasurement(), nullptr);
     EXPECT_EQ(Indicator("ShowMvalue"), ShownMeasurement()->Mvalue);
     EXPECT_NE(ShownMeasurement()->Mvalue, notDrawn);
