@@ -105,7 +105,8 @@ int SetNumber(int panel, const Ctrl &ctrl, Number n)
     Control *c = FindControl(panel, ctrl, &error);
     if (!c)
         return error;
-    if (std::isnan(n.value))
+    // Only an indicator can show that it has no value.
+    if (std::isnan(n.value) && c->kind != Kind::NumericIndicator)
         return UIE_BAD_VALUE;
     QWidget *w = c->widget;
     const QSignalBlocker blocker(w);

@@ -28,8 +28,14 @@ NumericIndicator::NumericIndicator(QWidget *parent)
 
 void NumericIndicator::setValue(double value)
 {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
+        if (std::isnan(mValue))
+            return;
+        mValue = value;
+        mTextStale = true;
+        update();
         return;
+    }
     value = std::clamp(value, mMinimum, mMaximum);
     const double scale = std::pow(10.0, mDecimals);
     const double rounded = std::round(value * scale) / scale;
@@ -125,6 +131,8 @@ void NumericIndicator::setPadding(int padding)
 
 QString NumericIndicator::format(double value) const
 {
+    if (std::isnan(value))
+        return QStringLiteral("\u2014");
     QLocale numbers = locale();
     numbers.setNumberOptions(QLocale::OmitGroupSeparator);
     return numbers.toString(value, 'f', mDecimals);

@@ -31,7 +31,8 @@ public:
     explicit NumericIndicator(QWidget *parent = nullptr);
 
     double value() const { return mValue; }
-    // Kept within minimum..maximum and rounded to the decimals, as a spin box would.
+    // Kept within minimum..maximum and rounded to the decimals, as a spin box would; NaN is no
+    // value, shown as a dash.
     void setValue(double value);
     double minimum() const { return mMinimum; }
     void setMinimum(double minimum);

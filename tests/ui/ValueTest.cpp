@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <cmath>
 #include <cstring>
 
 using namespace dazov;
@@ -253,6 +254,14 @@ TEST_F(Values, NumericIndicatorKeepsItsRangeAndDecimals)
         EXPECT_EQ(indicator->text(), QString::fromLatin1(c.text)) << c.set;
         EXPECT_EQ(indicator->sizeHint(), size) << "resized for " << c.set;
     }
+    // No value: a dash until a number comes again.
+    SetCtrlVal(main, "DIND"_fixture, std::nan(""));
+    EXPECT_EQ(indicator->text(), QString(QChar(0x2014)));
+    double none = 0;
+    GetCtrlVal(main, "DIND"_fixture, &none);
+    EXPECT_TRUE(std::isnan(none));
+    SetCtrlVal(main, "DIND"_fixture, 7.0);
+    EXPECT_EQ(indicator->text(), QStringLiteral("7.00"));
 }
 
 TEST_F(Values, NumericIndicatorPaintsTheFormsColoursAndDimsItsText)
