@@ -13,11 +13,13 @@
 #include "serial/EventPump.h"
 #include "ui/UserInterface.h"
 
+#include <cstdio>
+
 namespace dazov {
 
-uint16_t oldMode;
+std::optional<uint16_t> oldMode;
 
-constexpr int CALIBRATION_EMODE = 2;
+constexpr uint16_t CALIBRATION_EMODE = 2;
 
 // Sends the calibration command with the sub-command in word 0 and the rest of the carried
 // packet as it is. On a reply the sensor's line is taken into slope and intersect.
@@ -53,13 +55,30 @@ static void ShowResult(const char *text)
     SetCtrlVal(pPopup, "SetIntersect", double(InterceptFromWord(intersect)));
 }
 
+// The run requests carry the mode the control shows, so what the operator sees is what the
+// sensor evaluates.
+static void UseEvaluationMode(uint16_t mode)
+{
+    SetEvaluationMode(mode);
+    SetCtrlVal(pHandle, "SetEMode", unsigned(mode));
+}
+
+static void EndCalibration()
+{
+    if (oldMode)
+        UseEvaluationMode(*oldMode);
+    oldMode.reset();
+}
+
 static void ActivateCalibration()
 {
     if (!ExchangeCalibration(CAL_ACTIVATE))
         return;
     ShowResult("Calibration activated!");
-    oldMode = eMode;
-    SetCtrlVal(pHandle, "SetEMode", CALIBRATION_EMODE);
+    // Activated again, the sensor still goes back to the mode it had before the first time.
+    if (!oldMode)
+        oldMode = eMode;
+    UseEvaluationMode(CALIBRATION_EMODE);
     ProcessSystemEvents();
     OpenWizard();
     // Never a second loop: a running one already feeds the wizard. This one starts once the
@@ -77,12 +96,12 @@ int CC_ActivateCalibration(int, int, int event, void *, int, int)
 
 static void DiscardCalibration()
 {
-    if (ExchangeCalibration(CAL_STOP)) {
+    if (ExchangeCalibration(CAL_STOP))
         ShowResult("Calibration stopped successfully!");
-        SetEvaluationMode(oldMode);
-        SetCtrlVal(pHandle, "SetEMode", unsigned(eMode));
-        ProcessSystemEvents();
-    }
+    // Unanswered too: the calibration is over for the operator, and the mode they chose must
+    // not stay replaced by the calibration's.
+    EndCalibration();
+    ProcessSystemEvents();
     CloseWizard();
     HidePanel(pPopup);
     SetCtrlVal(pHandle, "TOGGBTN_ParaII", 0);
@@ -98,12 +117,29 @@ int CC_DiscardCalibration(int, int, int event, void *, int, int)
     return 0;
 }
 
+// A line the parameter set cannot hold would be changed by the next Get and Send, or wrap
+// into another line on the way.
+static bool RefuseLineOutOfRange()
+{
+    char text[STATUS_LEN + 1];
+    if (!SlopeFitsParameterSet(slopeval)) {
+        std::snprintf(text, sizeof text, "Not stored: slope %.2f um/px is outside %g to %g um/px!",
+                      slopeval, MIN_SLOPE, MAX_SLOPE);
+    } else if (!InterceptFitsParameterSet(interval)) {
+        std::snprintf(text, sizeof text, "Not stored: intercept %.0f um is outside %g to %g um!",
+                      interval, MIN_INTERCEPT, MAX_INTERCEPT);
+    } else {
+        return false;
+    }
+    SetSzStatus(text);
+    ShowSzStatus();
+    return true;
+}
+
 static void StoreCalibration()
 {
-    // A line the words cannot hold would reach the sensor wrapped into another line.
-    if (!LineFitsWords(slopeval, interval)) {
-        SetSzStatus("Not stored: slope 0 to 511.99 um/px, intercept -10000 to 55535 um!");
-        ShowSzStatus();
+    if (RefuseLineOutOfRange()) {
+        SetCtrlAttribute(pPopup, "ButtonSaveCalValues", ATTR_DIMMED, 1);
         return;
     }
     const LineWords line = EncodeLine(slopeval, interval);
@@ -114,8 +150,7 @@ static void StoreCalibration()
     words[2] = intersect;
     if (ExchangeCalibration(words)) {
         ShowResult("New Calibration values in activated in RAM!");
-        SetEvaluationMode(oldMode);
-        SetCtrlVal(pHandle, "SetEMode", CALIBRATION_EMODE);
+        EndCalibration();
         CloseWizard();
     }
     SetCtrlAttribute(pPopup, "ButtonSaveCalValues", ATTR_DIMMED, 1);

@@ -4,13 +4,15 @@
 // its RAM. oldMode is written by calib.
 
 #include <cstdint>
+#include <optional>
 
 namespace dazov {
 
 enum { CAL_STOP = 0, CAL_ACTIVATE = 1, CAL_STORE = 2 };
 
-// The evaluation mode to go back to when the calibration ends.
-extern uint16_t oldMode;
+// The evaluation mode to go back to when the calibration ends; none while the sensor is not
+// in calibration.
+extern std::optional<uint16_t> oldMode;
 
 // Starts the wizard and, when no loop runs, the run loop it watches; returns when that loop
 // ends.

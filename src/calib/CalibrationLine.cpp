@@ -1,20 +1,30 @@
 #include "calib/CalibrationLine.h"
 
+#include "params/ParameterLimits.h"
 #include "params/WordConversion.h"
 
 #include <cmath>
 
 namespace dazov {
 
-bool LineFitsWords(double slopeUm, double interceptUm)
+constexpr double SLOPE_SCALE = 128.0;
+constexpr double INTERCEPT_OFFSET = 10000.0;
+
+bool SlopeFitsParameterSet(double slopeUm)
 {
-    return std::isfinite(slopeUm) && std::isfinite(interceptUm) && slopeUm >= 0.0 &&
-           slopeUm < MAX_SLOPE && interceptUm >= MIN_INTERCEPT && interceptUm <= MAX_INTERCEPT;
+    return std::isfinite(slopeUm) && slopeUm >= MIN_SLOPE &&
+           std::trunc(slopeUm * SLOPE_SCALE) <= MAX_SLOPE_WORD;
+}
+
+bool InterceptFitsParameterSet(double interceptUm)
+{
+    return std::isfinite(interceptUm) && interceptUm >= MIN_INTERCEPT &&
+           std::trunc(interceptUm + INTERCEPT_OFFSET) <= MAX_INTERCEPT_WORD;
 }
 
 LineWords EncodeLine(double slopeUm, double interceptUm)
 {
-    return {FloatToWord(slopeUm * 128.0), FloatToWord(interceptUm + 10000.0)};
+    return {FloatToWord(slopeUm * SLOPE_SCALE), FloatToWord(interceptUm + INTERCEPT_OFFSET)};
 }
 
 } // namespace dazov

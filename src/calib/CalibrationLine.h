@@ -7,9 +7,12 @@
 
 namespace dazov {
 
-constexpr double MAX_SLOPE = 512.0; // exclusive: 128 x 512 no longer fits a word
+// The line the parameter set holds unchanged: a larger word would be limited by the next Get
+// and Send, and a negative one would wrap.
+constexpr double MIN_SLOPE = 0.0;
+constexpr double MAX_SLOPE = 500.0;
 constexpr double MIN_INTERCEPT = -10000.0;
-constexpr double MAX_INTERCEPT = 55535.0;
+constexpr double MAX_INTERCEPT = 10000.0;
 
 struct LineWords
 {
@@ -17,9 +20,10 @@ struct LineWords
     uint16_t intercept;
 };
 
-// True when the words can hold the line: a finite slope in 0 .. below 512 µm/px and a finite
-// intercept in -10000 .. 55535 µm. Anything else would wrap into a wrong line.
-bool LineFitsWords(double slopeUm, double interceptUm);
+// A finite slope whose word is 0 to 64000 (0 to 500 µm/px).
+bool SlopeFitsParameterSet(double slopeUm);
+// A finite intercept whose word is 0 to 20000 (-10000 to 10000 µm).
+bool InterceptFitsParameterSet(double interceptUm);
 // The words of a line, each truncated toward zero.
 LineWords EncodeLine(double slopeUm, double interceptUm);
 

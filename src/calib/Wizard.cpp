@@ -2,10 +2,11 @@
 
 #include "calib/LineFit.h"
 #include "link/Status.h"
-#include "monitor/MeasurementView.h"
+#include "monitor/Measurement.h"
 #include "params/Panels.h"
 #include "ui/UserInterface.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace dazov {
@@ -26,38 +27,67 @@ struct Step
     ControlName checkBox;
     ControlName acceptButton;
     ControlName sizeInput;
+    ControlName pixelDisplay;
     uint16_t &flag;
     int index;
 };
 
 const Step steps[] = {
-    {"CheckStep1", "ButtonAcceptObject1", "SetUmeter1", flagstep1, 0},
-    {"CheckStep2", "ButtonAcceptObject2", "SetUmeter2", flagstep2, 1},
+    {"CheckStep1", "ButtonAcceptObject1", "SetUmeter1", "ShowPixObject1", flagstep1, 0},
+    {"CheckStep2", "ButtonAcceptObject2", "SetUmeter2", "ShowPixObject2", flagstep2, 1},
 };
+
+SubscriptionId followingMeasurements = 0;
 
 void Dim(ControlName control, int dimmed)
 {
     SetCtrlAttribute(pPopup, control, ATTR_DIMMED, dimmed);
 }
 
-// At most one box is ticked; only the ticked step's object can be accepted.
-void SelectStep(const Step &step, const Step &other)
+bool Ticked(const Step &step)
 {
     int ticked = 0;
     GetCtrlVal(pPopup, step.checkBox, &ticked);
-    if (ticked)
+    return ticked != 0;
+}
+
+// At most one box is ticked; only the ticked step's object can be accepted, and only once a
+// measurement has shown its pixel count: what the display held before belongs to something
+// else.
+void SelectStep(const Step &step, const Step &other)
+{
+    if (Ticked(step))
         SetCtrlVal(pPopup, other.checkBox, 0);
-    Dim(step.acceptButton, !ticked);
+    Dim(step.acceptButton, 1);
     Dim(other.acceptButton, 1);
 }
 
+// The display of the ticked step follows every measurement; from the first on, it may be
+// accepted.
+void EnableAcceptOnceMeasured(const Measurement &, MeasuredBy)
+{
+    for (const Step &step : steps) {
+        if (Ticked(step))
+            Dim(step.acceptButton, 0);
+    }
+}
+
+void ClearFit()
+{
+    SetCtrlVal(pPopup, "ShowSlopeval", std::nan(""));
+    SetCtrlVal(pPopup, "ShowInterval", std::nan(""));
+    Dim("ButtonSaveCalValues", 1);
+}
+
+// The pixel count the operator sees is the one captured.
 void AcceptObject(const Step &step)
 {
     step.flag = 1;
     uint16_t size = 0;
     GetCtrlVal(pPopup, step.sizeInput, &size);
-    const Measurement *shown = ShownMeasurement();
-    pixel[step.index] = shown ? shown->Mvalue : 0;
+    double shown = 0.0;
+    GetCtrlVal(pPopup, step.pixelDisplay, &shown);
+    pixel[step.index] = shown;
     umeter[step.index] = size;
     if (flagstep1 == 1 && flagstep2 == 1)
         Dim("ButtonDoFit", 0);
@@ -70,6 +100,10 @@ void AcceptObject(const Step &step)
 
 void OpenWizard()
 {
+    if (followingMeasurements == 0)
+        followingMeasurements = SubscribeToMeasurements(EnableAcceptOnceMeasured);
+    // A fit from before may not be stored by a new calibration.
+    ClearFit();
     Dim("CheckStep1", 0);
     Dim("CheckStep2", 0);
 }
@@ -84,6 +118,8 @@ void CloseWizard()
     SetCtrlVal(pPopup, "CheckStep2", 0);
     flagstep1 = 0;
     flagstep2 = 0;
+    UnsubscribeFromMeasurements(followingMeasurements);
+    followingMeasurements = 0;
 }
 
 int CC_CheckStep1(int, int, int event, void *, int, int)
@@ -122,6 +158,7 @@ int CC_ButtonDoFit(int, int, int event, void *, int, int)
     if (pixel[0] == pixel[1]) {
         SetSzStatus("No fit: both objects have the same pixel count - capture them again!");
         ShowSzStatus();
+        ClearFit();
         return 0;
     }
     LinFit(pixel, umeter, 2, zarray, &slopeval, &interval, &mse);

@@ -30,10 +30,10 @@ void LimitParameterWords(Words &w, uint16_t pixelCount)
         w[W_TTOL] = 128;
     if (w[W_EHARDWARE] > 3)
         w[W_EHARDWARE] = 3;
-    if (w[W_SLOPE] > 64000)
-        w[W_SLOPE] = 64000;
-    if (w[W_INTERSECT] > 20000)
-        w[W_INTERSECT] = 20000;
+    if (w[W_SLOPE] > MAX_SLOPE_WORD)
+        w[W_SLOPE] = MAX_SLOPE_WORD;
+    if (w[W_INTERSECT] > MAX_INTERCEPT_WORD)
+        w[W_INTERSECT] = MAX_INTERCEPT_WORD;
     if (w[W_PIXB] > pixelCount)
         w[W_PIXB] = 1;
     if (w[W_PIXE] > pixelCount)

@@ -28,6 +28,10 @@ enum ParameterWord {
     W_PIXE,
 };
 
+// The calibration line's largest words: 500 µm/px and 10000 µm.
+constexpr uint16_t MAX_SLOPE_WORD = 64000;
+constexpr uint16_t MAX_INTERCEPT_WORD = 20000;
+
 // Words in packet order; pixel bounds follow the sensor's pixel count.
 void LimitParameterWords(Words &words, uint16_t pixelCount);
 

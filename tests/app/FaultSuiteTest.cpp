@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ constexpr double FITTED_SLOPE = 33.2541567696;
 constexpr double FITTED_INTERCEPT = -54.2517814727;
 constexpr uint16_t FITTED_SLOPE_WORD = 4256;
 constexpr uint16_t FITTED_INTERCEPT_WORD = 9945;
+// What the run requests carry while the sensor is in calibration.
+constexpr uint16_t CALIBRATION_MODE = 2;
 
 constexpr uint16_t UNTOUCHED = 777;
 // A paced line carries at most 26.7 exchanges a second: more run requests than that would be
@@ -200,7 +203,7 @@ protected:
         ProgramTest::TearDown();
         working.reset();
         slopeval = interval = 0.0;
-        oldMode = 0;
+        oldMode.reset();
     }
 
     // The misbehaving sensor on one port, the working one on the other.
@@ -820,12 +823,12 @@ protected:
     struct Pressing
     {
         bool pressed = false;
-        bool nested = false;      // the command ran inside the click
-        std::size_t measured = 0; // measurements at the press
-        std::size_t texts = 0;    // status texts at the press
-        uint16_t modeBefore = 0;  // the mode a calibration goes back to
-        double took = 0.0;        // from the press until the command was over
-        bool wentOn = false;      // the loop measured again after it
+        bool nested = false;                // the command ran inside the click
+        std::size_t measured = 0;           // measurements at the press
+        std::size_t texts = 0;              // status texts at the press
+        std::optional<uint16_t> modeBefore; // the mode a calibration goes back to
+        double took = 0.0;                  // from the press until the command was over
+        bool wentOn = false;                // the loop measured again after it
     };
 
     static void press(Command command, int port)
@@ -961,14 +964,17 @@ protected:
                 set[W_SLOPE] = SENSOR_SET[W_SLOPE];
                 set[W_INTERSECT] = SENSOR_SET[W_INTERSECT];
             }
-            if (c.answered && c.command == Command::Discard)
-                set[W_EMODE] = p.modeBefore;
+            // A calibration measures by the centre; its end brings the mode from before back.
+            if (c.answered && c.command == Command::Activate)
+                set[W_EMODE] = CALIBRATION_MODE;
+            if (c.command == Command::Discard && p.modeBefore)
+                set[W_EMODE] = *p.modeBefore;
             break;
         case Command::Store:
             set[W_SLOPE] = FITTED_SLOPE_WORD;
             set[W_INTERSECT] = FITTED_INTERCEPT_WORD;
-            if (c.answered)
-                set[W_EMODE] = p.modeBefore;
+            if (c.answered && p.modeBefore)
+                set[W_EMODE] = *p.modeBefore;
             break;
         case Command::Port:
             return SENSOR_SET; // the working sensor's, read as it connects

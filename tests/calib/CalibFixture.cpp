@@ -24,7 +24,7 @@ using namespace dazov;
 void CalibTest::TearDown()
 {
     ProgramTest::TearDown();
-    oldMode = 0;
+    oldMode.reset();
     flagstep1 = flagstep2 = 0;
     pixel[0] = 241.0;
     pixel[1] = 662.0;
@@ -229,6 +229,26 @@ double CalibTest::number(int panel, ControlName name)
 int CalibTest::framesSent() const
 {
     return int(sensor->receivedFrames().size());
+}
+
+std::vector<std::string> CalibTest::framesOf(int order) const
+{
+    std::vector<std::string> chosen;
+    for (const std::string &frame : sensor->receivedFrames()) {
+        if (std::stoi(frame.substr(6, 2) + frame.substr(9, 2), nullptr, 16) == order)
+            chosen.push_back(frame);
+    }
+    return chosen;
+}
+
+int CalibTest::WordOf(const std::string &frame, int index)
+{
+    // "00 55 00 0C hh ll ...": three characters a byte, four bytes of header.
+    const std::size_t at = 3 * std::size_t(4 + 2 * index);
+    if (frame.size() < at + 5)
+        return -1;
+    return std::stoi(frame.substr(at, 2), nullptr, 16) << 8 |
+           std::stoi(frame.substr(at + 3, 2), nullptr, 16);
 }
 
 int CalibTest::count(int order) const

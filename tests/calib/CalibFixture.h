@@ -64,9 +64,13 @@ protected:
 
     int framesSent() const;
     int count(int order) const;
+    // The frames of this order the sensor received, oldest first.
+    std::vector<std::string> framesOf(int order) const;
+    // Payload word `index` of a frame as the sensor's trace writes it.
+    static int WordOf(const std::string &frame, int index);
 
 private:
     bool insideLoopOf(int panel, dazov::ControlName button, const std::function<void()> &body);
-    bool stagesInsideLoopOf(int panel, dazov::ControlName button,
-                            const std::vector<Stage> &stages, double timeLimit);
+    bool stagesInsideLoopOf(int panel, dazov::ControlName button, const std::vector<Stage> &stages,
+                            double timeLimit);
 };

@@ -7,6 +7,7 @@
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/ParameterLimits.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
@@ -32,19 +33,19 @@ TEST_F(CalibrationTest, StoreSendsTheTruncatedLineAndShowsTheSensorsEcho)
 {
     StartProgram();
     showPage2();
-    int before = 0;
     size_t shown = 0;
     ASSERT_TRUE(insideActivation([&] {
         capture(1, 241, 7960);
         capture(2, 662, 21960);
         click(pPopup, "ButtonDoFit");
-        before = framesSent();
         shown = statusHistory().size();
         click(pPopup, "ButtonSaveCalValues");
     }));
-    ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
+    // A run request may still have been on its way when Store was clicked.
+    ASSERT_TRUE(pumpUntil([&] { return count(ORD_CALIB) >= 2; }));
+    const std::vector<std::string> calib = framesOf(ORD_CALIB);
     // Sub-command 2, slope word 4256, intercept word 9945.
-    EXPECT_EQ(sensor->receivedFrames()[before].substr(0, 29), "00 55 00 0C 00 02 10 A0 26 D9");
+    EXPECT_EQ(calib.back().substr(0, 29), "00 55 00 0C 00 02 10 A0 26 D9");
     EXPECT_EQ(From(statusHistory(), shown),
               (Texts{waiting, "New Calibration values in activated in RAM!"}));
     EXPECT_EQ(slope, 4256);
@@ -87,23 +88,79 @@ TEST_F(CalibrationTest, StoreLeavesPage2OpenAndTheLoopRunning)
     EXPECT_TRUE(done);
     EXPECT_TRUE(pageShown());
     EXPECT_EQ(value(pHandle, "TOGGBTN_ParaII"), 1);
-    EXPECT_EQ(value(pHandle, "SetEMode"), 2);
-    EXPECT_EQ(eMode, 1); // the mode saved at activation
+    // The mode saved at activation, in the control and in the requests alike.
+    EXPECT_EQ(value(pHandle, "SetEMode"), 1);
+    EXPECT_EQ(eMode, 1);
 }
 
-TEST_F(CalibrationTest, LinesTheWordsCannotHoldAreNotStored)
+// The sensor evaluates by the mode the run requests carry; the control must show that one.
+TEST_F(CalibrationTest, TheModeShownIsTheModeTheRequestsCarryAndTheSensorsModeComesBack)
+{
+    StartProgram();
+    showPage2();
+    ASSERT_EQ(eMode, 1);
+    int runs = 0;
+    const auto runsGoOn = [&] { return count(ORD_RUN) > runs + 2; };
+    const auto expectMode = [&](int mode) {
+        EXPECT_EQ(value(pHandle, "SetEMode"), mode);
+        EXPECT_EQ(eMode, mode);
+        EXPECT_EQ(WordOf(framesOf(ORD_RUN).back(), W_EMODE), mode);
+        runs = count(ORD_RUN);
+    };
+    const bool done = stagesInsideActivation({
+        {[] { return true; }, [&] { runs = count(ORD_RUN); }},
+        {runsGoOn,
+         [&] {
+             SCOPED_TRACE("calibrating");
+             expectMode(2);
+             capture(1, 241, 7960);
+             capture(2, 662, 21960);
+             click(pPopup, "ButtonDoFit");
+             click(pPopup, "ButtonSaveCalValues");
+         }},
+        {[] { return true; }, [&] { runs = count(ORD_RUN); }},
+        {runsGoOn,
+         [&] {
+             SCOPED_TRACE("stored");
+             expectMode(1);
+             click(pPopup, "ActivateCalibration");
+         }},
+        {runsGoOn,
+         [&] {
+             SCOPED_TRACE("activated again");
+             expectMode(2);
+             click(pPopup, "ActivateCalibration");
+         }},
+        {runsGoOn,
+         [&] {
+             SCOPED_TRACE("a third time");
+             expectMode(2);
+             click(pPopup, "DiscardCalibration");
+         }},
+    });
+    EXPECT_TRUE(done);
+    // The mode from before the first activation, not the calibration's.
+    EXPECT_EQ(value(pHandle, "SetEMode"), 1);
+    EXPECT_EQ(eMode, 1);
+}
+
+// A stored line must come back unchanged from the next Get and Send, whose limits are 500 um/px
+// and 10000 um.
+TEST_F(CalibrationTest, LinesTheParameterSetCannotHoldAreNotStored)
 {
     StartProgram();
     showPage2();
     const struct
     {
-        const char *why;
         uint16_t pixels1, size1, pixels2, size2;
+        const char *text;
     } lines[] = {
-        {"slope 512", 1, 1000, 2, 1512},
-        {"slope -10", 100, 5000, 200, 4000},
-        {"intercept -29900", 500, 100, 1000, 30100},
-        {"intercept 59990", 10, 60000, 20, 60010},
+        {1, 1000, 2, 1512, "Not stored: slope 512.00 um/px is outside 0 to 500 um/px!"},
+        {1, 1000, 3, 2001, "Not stored: slope 500.50 um/px is outside 0 to 500 um/px!"},
+        {100, 5000, 200, 4000, "Not stored: slope -10.00 um/px is outside 0 to 500 um/px!"},
+        {100, 31000, 200, 32000, "Not stored: intercept 30000 um is outside -10000 to 10000 um!"},
+        {500, 100, 1000, 30100, "Not stored: intercept -29900 um is outside -10000 to 10000 um!"},
+        {10, 60000, 20, 60010, "Not stored: intercept 59990 um is outside -10000 to 10000 um!"},
     };
     uint16_t slopeBefore = 0;
     uint16_t interceptBefore = 0;
@@ -115,7 +172,7 @@ TEST_F(CalibrationTest, LinesTheWordsCannotHoldAreNotStored)
         const auto always = [] { return true; };
         stages.push_back({always, [] { click(pPopup, "ActivateCalibration"); }});
         stages.push_back({always, [&] {
-                              SCOPED_TRACE(line.why);
+                              SCOPED_TRACE(line.text);
                               capture(1, line.pixels1, line.size1);
                               capture(2, line.pixels2, line.size2);
                               click(pPopup, "ButtonDoFit");
@@ -128,11 +185,10 @@ TEST_F(CalibrationTest, LinesTheWordsCannotHoldAreNotStored)
                               click(pPopup, "ButtonSaveCalValues");
                           }});
         stages.push_back({always, [&] {
-                              SCOPED_TRACE(line.why);
-                              EXPECT_EQ(statusText(), "Not stored: slope 0 to 511.99 um/px, "
-                                                      "intercept -10000 to 55535 um!");
+                              SCOPED_TRACE(line.text);
+                              EXPECT_EQ(statusText(), line.text);
                               EXPECT_EQ(count(ORD_CALIB), calibBefore);
-                              EXPECT_EQ(wizardEnabled(), "-----E");
+                              EXPECT_EQ(wizardEnabled(), "------");
                               EXPECT_EQ(stepFlags(), "11");
                               EXPECT_EQ(slope, slopeBefore);
                               EXPECT_EQ(intersect, interceptBefore);
@@ -204,7 +260,8 @@ TEST_F(CalibrationTest, UnansweredActivationChangesNothing)
     EXPECT_TRUE(pageShown());
 }
 
-TEST_F(CalibrationTest, DiscardBeforeAnyActivationRestoresModeZero)
+// With no calibration to end, there is no mode to go back to: the operator's stays.
+TEST_F(CalibrationTest, DiscardBeforeAnyActivationKeepsTheMode)
 {
     StartProgram();
     showPage2();
@@ -215,8 +272,8 @@ TEST_F(CalibrationTest, DiscardBeforeAnyActivationRestoresModeZero)
     ASSERT_TRUE(pumpUntil([&] { return framesSent() > before; }));
     EXPECT_EQ(sensor->receivedFrames()[before].substr(0, 17), "00 55 00 0C 00 00");
     EXPECT_EQ(statusHistory(), (Texts{waiting, "Calibration stopped successfully!"}));
-    EXPECT_EQ(eMode, 0);
-    EXPECT_EQ(value(pHandle, "SetEMode"), 0);
+    EXPECT_EQ(eMode, 1);
+    EXPECT_EQ(value(pHandle, "SetEMode"), 1);
     EXPECT_FALSE(pageShown());
     EXPECT_EQ(value(pHandle, "TOGGBTN_ParaII"), 0);
     EXPECT_EQ(number(pPopup, "SetSlope"), 32.8125);

@@ -1,5 +1,6 @@
 #include "calib/LineFit.h"
 #include "calib/CalibrationLine.h"
+#include "params/ParameterLimits.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -45,38 +46,47 @@ TEST(LineFit, FewerThanTwoPointsWriteNothing)
     EXPECT_EQ(mse, 7.0);
 }
 
-TEST(CalibrationLine, WordsHoldOnlyLinesInTheirRangeTruncatedTowardZero)
+// Only a line whose words the parameter limits leave as they are may be stored: a larger one
+// would come back from the next Get and Send changed.
+TEST(CalibrationLine, OnlyLinesTheParameterSetHoldsUnchangedFitAndTheirWordsAreTruncated)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct
     {
         double slope, intercept;
-        bool fits;
+        bool slopeFits, interceptFits;
         uint16_t slopeWord, interceptWord;
     } cases[] = {
-        {33.2541567696, -54.2517814727, true, 4256, 9945},
-        {0.0, -10000.0, true, 0, 0},
-        {511.9921875, 55535.0, true, 65535, 65535},
-        {511.999, 0.9, true, 65535, 10000},
-        {0.0078, -9999.9, true, 0, 0},
-        {512.0, 0.0, false, 0, 0},
-        {-0.001, 0.0, false, 0, 0},
-        {1.0, -10000.5, false, 0, 0},
-        {1.0, -10001.0, false, 0, 0},
-        {1.0, 55535.5, false, 0, 0},
-        {nan, 0.0, false, 0, 0},
-        {1.0, nan, false, 0, 0},
-        {inf, 0.0, false, 0, 0},
-        {1.0, -inf, false, 0, 0},
+        {33.2541567696, -54.2517814727, true, true, 4256, 9945},
+        {0.0, -10000.0, true, true, 0, 0},
+        {500.0, 10000.0, true, true, 64000, 20000},
+        {500.0078, 10000.9, true, true, 64000, 20000},
+        {0.0078, -9999.9, true, true, 0, 0},
+        {500.0078125, 0.0, false, true, 0, 0},
+        {511.99, 0.0, false, true, 0, 0},
+        {-0.001, 0.0, false, true, 0, 0},
+        {1.0, 10001.0, true, false, 0, 0},
+        {1.0, 55535.0, true, false, 0, 0},
+        {1.0, -10000.5, true, false, 0, 0},
+        {nan, nan, false, false, 0, 0},
+        {inf, -inf, false, false, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.slope << ", " << c.intercept);
-        EXPECT_EQ(LineFitsWords(c.slope, c.intercept), c.fits);
-        if (!c.fits)
+        EXPECT_EQ(SlopeFitsParameterSet(c.slope), c.slopeFits);
+        EXPECT_EQ(InterceptFitsParameterSet(c.intercept), c.interceptFits);
+        if (!c.slopeFits || !c.interceptFits)
             continue;
         const LineWords words = EncodeLine(c.slope, c.intercept);
         EXPECT_EQ(words.slope, c.slopeWord);
         EXPECT_EQ(words.intercept, c.interceptWord);
+        // What the panels' limits would make of it.
+        Words packet{};
+        packet[W_SLOPE] = words.slope;
+        packet[W_INTERSECT] = words.intercept;
+        LimitParameterWords(packet, 1024);
+        EXPECT_EQ(packet[W_SLOPE], words.slope);
+        EXPECT_EQ(packet[W_INTERSECT], words.intercept);
     }
 }

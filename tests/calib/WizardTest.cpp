@@ -11,7 +11,9 @@
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 using namespace dazov;
 
@@ -36,12 +38,31 @@ struct WizardRow
     const char *status; // nullptr: not checked
 };
 
+// Measurements published so far, whichever loop took them.
+int measurementsSeen = 0;
+
 class WizardTest : public CalibTest
 {
+protected:
+    void SetUp() override
+    {
+        CalibTest::SetUp();
+        counting =
+            SubscribeToMeasurements([](const Measurement &, MeasuredBy) { ++measurementsSeen; });
+    }
+    void TearDown() override
+    {
+        UnsubscribeFromMeasurements(counting);
+        CalibTest::TearDown();
+    }
+
 public:
     static void performNow(const char *action);
     static void showMeasuredNow(uint16_t pixels) { showMeasured(pixels); }
     static void checkRow(const WizardRow &row, std::size_t index);
+
+private:
+    SubscriptionId counting = 0;
 };
 
 } // namespace
@@ -75,21 +96,32 @@ void WizardTest::checkRow(const WizardRow &row, std::size_t index)
 
 namespace {
 
+bool PicksAStep(const char *action)
+{
+    return action && std::strncmp(action, "CheckStep", 9) == 0;
+}
+
 // Each row's action comes as an operator's click during the loop; its checks once what the
-// click asked for has run.
+// click asked for has run, and after a step is picked, once the loop has measured.
 std::vector<CalibTest::Stage> RowStages(const std::vector<WizardRow> &rows)
 {
     std::vector<CalibTest::Stage> stages;
+    auto seenAtAction = std::make_shared<int>(0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const WizardRow row = rows[i];
         const auto always = [] { return true; };
-        stages.push_back({always, [row] {
+        stages.push_back({always, [row, seenAtAction] {
                               if (row.pixels != keep)
                                   WizardTest::showMeasuredNow(uint16_t(row.pixels));
+                              *seenAtAction = measurementsSeen;
                               if (row.action)
                                   WizardTest::performNow(row.action);
                           }});
-        stages.push_back({always, [row, i] { WizardTest::checkRow(row, i); }});
+        const bool waitsForMeasurement = PicksAStep(row.action);
+        stages.push_back({[waitsForMeasurement, seenAtAction] {
+                              return !waitsForMeasurement || measurementsSeen > *seenAtAction;
+                          },
+                          [row, i] { WizardTest::checkRow(row, i); }});
     }
     return stages;
 }
@@ -112,10 +144,11 @@ TEST_F(WizardTest, EveryStepDimsEnablesAndTicksAsTheStateTableSays)
         {"CheckStep1", keep, "E-E---", "x-", "01", true, nullptr},
         {"ButtonAcceptObject1", 241, "----E-", "--", "11", true, nullptr},
         {"ButtonDoFit", keep, "-----E", "--", "11", true, nullptr},
-        // A second activation lets an object be captured anew; the flags stay.
-        {"ActivateCalibration", keep, "EE---E", "--", "11", true, activated},
-        {"CheckStep1", keep, "EEE--E", "x-", "11", true, nullptr},
-        {"ButtonAcceptObject1", 250, "-E--EE", "--", "11", true, nullptr},
+        // A second activation lets an object be captured anew; the flags stay, the fit from
+        // before cannot be stored.
+        {"ActivateCalibration", keep, "EE----", "--", "11", true, activated},
+        {"CheckStep1", keep, "EEE---", "x-", "11", true, nullptr},
+        {"ButtonAcceptObject1", 250, "-E--E-", "--", "11", true, nullptr},
         {"ButtonDoFit", keep, "-E---E", "--", "11", true, nullptr},
         {"ButtonSaveCalValues", keep, "------", "--", "00", true, stored},
         // Object 1 first.
@@ -165,6 +198,9 @@ TEST_F(WizardTest, WithoutAnAnswerActivationStoreAndDiscardChangeNothingButThePa
     EXPECT_TRUE(stagesInsideActivation(stages, 10.0));
     ASSERT_TRUE(pumpUntil([] { return !LineWorkPending(); }));
     checkRow(rows.back(), rows.size() - 1);
+    // The calibration is over for the operator: the mode from before it is back.
+    EXPECT_EQ(value(pHandle, "SetEMode"), 1);
+    EXPECT_EQ(eMode, 1);
 }
 
 TEST_F(WizardTest, FitOfTheStartPointsGivesTheirLine)
@@ -214,10 +250,9 @@ TEST_F(WizardTest, EqualPixelCountsAreRefusedUntilAnObjectIsCapturedAgain)
              EXPECT_EQ(statusText(),
                        "No fit: both objects have the same pixel count - capture them again!");
              EXPECT_EQ(wizardEnabled(), "----E-");
-             EXPECT_NEAR(slopeval, 33.2541567696, 1e-10);
-             EXPECT_NEAR(interval, -54.2517814727, 1e-9);
-             EXPECT_NEAR(number(pPopup, "ShowSlopeval"), 33.2542, 1e-9);
-             EXPECT_NEAR(number(pPopup, "ShowInterval"), -54.2518, 1e-9);
+             // The line from before is not this calibration's: it is neither shown nor stored.
+             EXPECT_TRUE(std::isnan(number(pPopup, "ShowSlopeval")));
+             EXPECT_TRUE(std::isnan(number(pPopup, "ShowInterval")));
              click(pPopup, "ActivateCalibration");
          }},
         {always,
@@ -266,6 +301,38 @@ TEST_F(WizardTest, TickedStepFollowsTheLiveMeasurementUntilAccepted)
     EXPECT_GT(accepted, 0);
     EXPECT_EQ(pixel[0], accepted);
     EXPECT_EQ(umeter[0], value(pPopup, "SetUmeter1"));
+}
+
+// The pixel count captured is the one the page shows, and only one measured since the step was
+// picked: what the display held before belongs to another object.
+TEST_F(WizardTest, AcceptCapturesWhatThePageShowsAndWaitsForAMeasurement)
+{
+    StartProgram();
+    showPage2();
+    ASSERT_TRUE(insideActivation([] {}));
+    ASSERT_EQ(stop_flag, 1);
+    ASSERT_EQ(wizardEnabled(), "EE----");
+
+    clickBox("CheckStep1");
+    EXPECT_EQ(wizardEnabled(), "EE----");
+    showMeasured(524);
+    EXPECT_EQ(wizardEnabled(), "EEE---");
+    EXPECT_EQ(value(pPopup, "ShowPixObject1"), 524);
+    // The object is taken away and measured while no step is picked; picked again, the page
+    // still shows 524, which is not what the sensor measures now.
+    clickBox("CheckStep1");
+    showMeasured(630);
+    clickBox("CheckStep1");
+    EXPECT_EQ(value(pPopup, "ShowPixObject1"), 524);
+    EXPECT_EQ(wizardEnabled(), "EE----");
+    click(pPopup, "ButtonAcceptObject1");
+    EXPECT_EQ(stepFlags(), "00");
+
+    showMeasured(586);
+    click(pPopup, "ButtonAcceptObject1");
+    EXPECT_EQ(stepFlags(), "10");
+    EXPECT_EQ(pixel[0], 586.0);
+    EXPECT_EQ(value(pPopup, "ShowPixObject1"), 586);
 }
 
 TEST_F(WizardTest, PixelWindowInputsOnlyNarrowTheWindow)
