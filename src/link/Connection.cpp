@@ -78,6 +78,8 @@ void DiscardUnasked(int count)
     DiscardInput(count);
 }
 
+} // namespace
+
 std::vector<double> ArrivalTimes(int count)
 {
     std::vector<double> times(std::size_t(std::max(count, 0)));
@@ -85,8 +87,6 @@ std::vector<double> ArrivalTimes(int count)
         times[std::size_t(i)] = ComArrivalTime(com, i);
     return times;
 }
-
-} // namespace
 
 void ExpectReplyTo(int ord)
 {

@@ -6,6 +6,7 @@
 #include "link/ReplyFraming.h"
 
 #include <optional>
+#include <vector>
 
 namespace dazov {
 
@@ -27,6 +28,8 @@ std::optional<Frame> WrongAnswerCame();
 void ExpectReplyTo(int ord);
 // The exchange is over: no frame answers it any more.
 void ForgetAwaitedReply();
+// When each of the first `count` waiting bytes came.
+std::vector<double> ArrivalTimes(int count);
 // The request's time, the line's byte time and whether it carried bytes nobody asked for.
 LineTiming CurrentLineTiming();
 // For a raw block, which has no header to find it by: drops the waiting bytes that came before

@@ -21,12 +21,18 @@ constexpr double SHORT_WAIT = 0.005;
 std::optional<Frame> arrived;
 LineLostListener lineLostListener;
 
+// True when the whole frame went out.
+bool WriteFrame(const FrameBytes &bytes)
+{
+    return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
+}
+
 bool WriteRequest(int order, const Words &words)
 {
     const FrameBytes bytes = FillTxBuf(order, words);
     // Before the write: the frame may start on the line before the write returns.
     ExpectReplyTo(order);
-    return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
+    return WriteFrame(bytes);
 }
 
 bool LimitPassed(double elapsed, double limit, LimitTest test)
@@ -110,21 +116,12 @@ Reply Exchange(const Request &request)
 bool SendWithoutReply(int order, const Words &words)
 {
     CarryPacket(words);
-    const FrameBytes bytes = FillTxBuf(order, words);
-    return ComWrt(com, reinterpret_cast<const char *>(bytes.data()), FRAME_LEN) == FRAME_LEN;
+    return WriteFrame(FillTxBuf(order, words));
 }
 
 // The block's first byte wakes its wait, so it is dated when it came; the rest is awaited for
 // the time it takes, and each byte after the block's length wakes the wait again.
 static void BlockByteArrived(int, int, void *) {}
-
-static std::vector<double> WaitingArrivals(int count)
-{
-    std::vector<double> times(std::size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        times[std::size_t(i)] = ComArrivalTime(com, i);
-    return times;
-}
 
 // A line or adapter with local echo hands the request back before the answer.
 static void DropEchoOf(const FrameBytes &request, bool &dropped)
@@ -160,8 +157,8 @@ static int PollBlock(const BlockRequest &request, Block &block)
         DropBytesBeforeTheAnswer();
         waiting = std::max(GetInQLen(com), 0);
         block.elapsed = Timer() - start;
-        const BlockJudgement judgement = JudgeBlock(WaitingArrivals(waiting).data(), waiting,
-                                                    request.bytes, CurrentLineTiming());
+        const BlockJudgement judgement =
+            JudgeBlock(ArrivalTimes(waiting).data(), waiting, request.bytes, CurrentLineTiming());
         if (judgement.verdict == BlockVerdict::Block) {
             block.outcome = Outcome::Answered;
             break;
