@@ -1,6 +1,9 @@
 // Runs the real run loop, with the real panels drawn on the offscreen platform, against the
-// simulated sensor: first paced like a 19200-baud line, then unpaced.
+// simulated sensor paced like a 19200-baud line, delivering its bytes as a UART does, in one
+// burst per reply, and in USB packets; then unpaced. A bare blocking client on the same
+// simulator, right after the program, gives the most each one allows.
 
+#include "BareClient.h"
 #include "SimulatedSensor.h"
 
 #include "app/Startup.h"
@@ -17,7 +20,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace dazov;
 
@@ -87,6 +93,33 @@ bool Complete(const char *name, const Run &run)
     return run.complete;
 }
 
+struct Delivery
+{
+    const char *name;
+    std::vector<std::string> options;
+};
+
+const Delivery deliveries[] = {
+    {"byte by byte at the line's pace", {"--deliver", "bytes"}},
+    {"each reply in one burst        ", {"--deliver", "burst"}},
+    {"USB packets of 62, 16 ms       ", {"--deliver", "usb:62:16"}},
+};
+
+// The program lets go of the port and the bare client takes it.
+double BareRate(const SimulatedSensor &sensor, double seconds)
+{
+    CloseCom(com);
+    BareClient client(sensor.device());
+    return client.isOpen() ? client.runRate(seconds) : 0.0;
+}
+
+void ConnectTo(int port)
+{
+    CloseCom(com);
+    com = port;
+    InitRS232(com);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,31 +131,56 @@ int main(int argc, char **argv)
     if (InitUserInterface(argc, argv) < 0)
         return 1;
 
-    SimulatedSensor paced({"--paced"});
+    std::vector<std::unique_ptr<SimulatedSensor>> sensors;
+    std::vector<std::string> ports;
+    for (const Delivery &delivery : deliveries) {
+        sensors.push_back(std::make_unique<SimulatedSensor>(delivery.options));
+        ports.push_back(sensors.back()->device());
+    }
     SimulatedSensor unpaced;
-    SetPortList({paced.device(), unpaced.device()});
+    ports.push_back(unpaced.device());
+    SetPortList(ports);
     if (LoadPanels() < 0)
         return 1;
     PrepareMainPanel();
     // After the panels, which subscribe when they load: a measurement is counted once shown.
     SubscribeToMeasurements(CountAndStopInTime);
-    const Run line = Measure(pacedSeconds);
-    if (!Complete("paced line", line))
-        return 1;
 
-    CloseCom(com);
-    com = 2;
-    InitRS232(com);
+    std::vector<std::string> lines;
+    char text[256];
+    Run line{};
+    for (std::size_t i = 0; i < sensors.size(); ++i) {
+        if (i > 0)
+            ConnectTo(int(i) + 1);
+        const Run run = Measure(pacedSeconds);
+        if (!Complete(deliveries[i].name, run))
+            return 1;
+        if (i == 0)
+            line = run;
+        const double bare = BareRate(*sensors[i], pacedSeconds);
+        std::snprintf(text, sizeof text,
+                      "%s: %.2f/s, bare client %.2f/s: %.1f%%; CPU %.1f%% of one core",
+                      deliveries[i].name, run.perSecond, bare,
+                      bare > 0 ? 100.0 * run.perSecond / bare : 0.0, 100.0 * run.cpuShare);
+        lines.push_back(text);
+    }
+
+    ConnectTo(int(ports.size()));
     const Run ceiling = Measure(unpacedSeconds);
     if (!Complete("unpaced", ceiling))
         return 1;
+    const double bareCeiling = BareRate(unpaced, unpacedSeconds);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    std::printf("run loop, paced, as a share of a bare blocking client on the same simulator:\n");
+    for (const std::string &l : lines)
+        std::printf("  %s\n", l.c_str());
     std::printf("paced line:   %.2f measurements/s = %.1f%% of the %.1f/s line limit\n",
                 line.perSecond, 100.0 * line.perSecond / LINE_LIMIT, LINE_LIMIT);
-    std::printf("unpaced:      %.0f measurements/s (the program's own ceiling)\n",
-                ceiling.perSecond);
+    std::printf("unpaced:      %.0f measurements/s, bare client %.0f/s: %.1f%%\n",
+                ceiling.perSecond, bareCeiling,
+                bareCeiling > 0 ? 100.0 * ceiling.perSecond / bareCeiling : 0.0);
     std::printf("CPU, paced:   %.3f ms per measurement, %.1f%% of one core\n",
                 line.cpuPerMeasurement * 1000.0, line.cpuShare * 100.0);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);

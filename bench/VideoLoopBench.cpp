@@ -1,7 +1,10 @@
 // Runs the real video loop, with the real panels drawn on the offscreen platform, against the
-// simulated sensor paced like a 19200-baud line: first a board that sends the video line in
-// four blocks, then one that sends it in one.
+// simulated sensor paced like a 19200-baud line, for a board that sends the video line in four
+// blocks and one that sends it in one, with the bytes delivered as a UART does, in one burst
+// per reply, and in USB packets. A bare blocking client on the same simulator, right after the
+// program, gives the most each one allows.
 
+#include "BareClient.h"
 #include "SimulatedSensor.h"
 
 #include "app/Startup.h"
@@ -19,6 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace dazov;
 
@@ -61,13 +67,27 @@ Run Measure(SimulatedSensor &sensor, double seconds)
     return {measured, measured / wall, cpu / wall};
 }
 
-void Report(const char *name, const Run &run, int bytesPerPass)
+struct Case
 {
-    const double limit = BYTES_PER_SECOND / bytesPerPass;
-    std::printf("%s: %d passes, %.3f passes/s = %.1f%% of the %.2f/s line limit, "
-                "CPU %.1f%% of one core\n",
-                name, run.passes, run.perSecond, 100.0 * run.perSecond / limit, limit,
-                100.0 * run.cpuShare);
+    const char *board;
+    bool blocksOf64;
+    int bytesPerPass;
+    const char *delivery;
+};
+
+const Case cases[] = {
+    {"100", true, FOUR_BLOCKS_BYTES, "bytes"},     {"100", true, FOUR_BLOCKS_BYTES, "burst"},
+    {"100", true, FOUR_BLOCKS_BYTES, "usb:62:16"}, {"5", false, ONE_BLOCK_BYTES, "bytes"},
+    {"5", false, ONE_BLOCK_BYTES, "burst"},        {"5", false, ONE_BLOCK_BYTES, "usb:62:16"},
+};
+
+void Report(const Case &c, const Run &run, double bare)
+{
+    const double limit = BYTES_PER_SECOND / c.bytesPerPass;
+    std::printf("%-10s board %-3s: %3d passes, %.3f/s = %.1f%% of the %.2f/s line limit; "
+                "bare client %.3f/s: %.1f%%; CPU %.1f%% of one core\n",
+                c.delivery, c.board, run.passes, run.perSecond, 100.0 * run.perSecond / limit,
+                limit, bare, bare > 0 ? 100.0 * run.perSecond / bare : 0.0, 100.0 * run.cpuShare);
 }
 
 } // namespace
@@ -76,24 +96,35 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 15.0;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     if (InitUserInterface(argc, argv) < 0)
         return 1;
 
-    SimulatedSensor fourBlocks({"--paced", "--board", "100"});
-    SimulatedSensor oneBlock({"--paced", "--board", "5"});
-    SetPortList({fourBlocks.device(), oneBlock.device()});
+    std::vector<std::unique_ptr<SimulatedSensor>> sensors;
+    std::vector<std::string> ports;
+    for (const Case &c : cases) {
+        sensors.push_back(std::make_unique<SimulatedSensor>(
+            std::vector<std::string>{"--deliver", c.delivery, "--board", c.board}));
+        ports.push_back(sensors.back()->device());
+    }
+    SetPortList(ports);
     if (LoadPanels() < 0)
         return 1;
     PrepareMainPanel();
-    const Run four = Measure(fourBlocks, seconds);
 
-    CloseCom(com);
-    com = 2;
-    InitRS232(com);
-    const Run one = Measure(oneBlock, seconds);
-
-    Report("four blocks (board 100)", four, FOUR_BLOCKS_BYTES);
-    Report("one block (board 5)    ", one, ONE_BLOCK_BYTES);
+    std::printf("video loop, paced, as a share of the line and of a bare blocking client:\n");
+    for (std::size_t i = 0; i < sensors.size(); ++i) {
+        if (i > 0) {
+            CloseCom(com);
+            com = int(i) + 1;
+            InitRS232(com);
+        }
+        const Run run = Measure(*sensors[i], seconds);
+        // The program lets go of the port and the bare client takes it.
+        CloseCom(com);
+        BareClient client(sensors[i]->device());
+        const double bare = client.isOpen() ? client.videoRate(seconds, cases[i].blocksOf64) : 0;
+        Report(cases[i], run, bare);
+    }
     return 0;
 }
