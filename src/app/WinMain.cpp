@@ -7,6 +7,7 @@
 #include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
+#include "params/UnsentEdits.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
@@ -25,6 +26,8 @@ int LoadPanels()
     if (pPopup < 0)
         return -1;
     FillPortSelector();
+    TakeShownParametersAsUnedited();
+    SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });
     return 0;
 }
 
