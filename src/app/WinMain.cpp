@@ -53,9 +53,14 @@ int WinMain(int &argc, char **argv)
     return 0;
 }
 
+constexpr const char *UNSENT_QUESTION =
+    "Parameter values edited on the panels have not been sent to the sensor. Quit anyway?";
+
 int CC_PANEL(int, int event, void *, int, int)
 {
     if (event == EVENT_CLOSE) {
+        if (ParametersUnsent() && !ConfirmPopup(szSoftName, UNSENT_QUESTION))
+            return 0;
         StopLoops();
         CloseCom(com);
         QuitUserInterface(0);
