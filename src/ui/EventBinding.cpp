@@ -1,6 +1,7 @@
 #include "ui/EventBinding.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -65,6 +66,19 @@ protected:
     }
 };
 
+// A number typed into a numeric of the panel but not yet entered counts, as when the user
+// leaves the field, before the panel's callback hears of the close.
+void CommitTypedNumber(QWidget *panel)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && panel->isAncestorOf(w);
+         w = w->parentWidget()) {
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            spin->interpretText();
+            return;
+        }
+    }
+}
+
 class CloseFilter : public QObject
 {
 public:
@@ -78,6 +92,7 @@ protected:
     {
         if (event->type() == QEvent::Close && watched == parent()) {
             event->ignore(); // the window stays; the callback decides
+            CommitTypedNumber(static_cast<QWidget *>(watched));
             DispatchPanelEvent(mPanel, EVENT_CLOSE);
             return true;
         }

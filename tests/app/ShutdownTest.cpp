@@ -11,6 +11,8 @@
 #include "ui/QtPanels.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -61,7 +63,12 @@ TEST(Shutdown, ClosingWithUnsentValuesAsksFirst)
     SetPortList({sensor.device()});
     bool openAfterNo = false;
     OnceShown([&] {
-        QTest::keyClick(ControlWidget(pHandle, "SetPower"), Qt::Key_Up);
+        // Typed and not entered: the close enters it.
+        QApplication::setActiveWindow(PanelWidget(pHandle));
+        auto *power = qobject_cast<QAbstractSpinBox *>(ControlWidget(pHandle, "SetPower"));
+        power->setFocus();
+        power->selectAll();
+        QTest::keyClicks(power, "777");
         {
             testsupport::ModalQuestion no(QMessageBox::No);
             PanelWidget(pHandle)->close();

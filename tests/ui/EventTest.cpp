@@ -210,6 +210,23 @@ TEST_F(Events, PanelCloseBoxRaisesCloseAndTheWindowStays)
     EXPECT_EQ(Log()[0], (Event{main, 0, EVENT_CLOSE}));
 }
 
+TEST_F(Events, ANumberTypedButNotEnteredCountsBeforeTheClose)
+{
+    auto *spin = Widget<QSpinBox>("NUM");
+    spin->setFocus();
+    ASSERT_TRUE(spin->hasFocus());
+    spin->selectAll();
+    QTest::keyClicks(spin, "77");
+    ASSERT_TRUE(Log().empty());
+    PanelWidget(main)->close();
+    EXPECT_EQ(Log(), (std::vector<Event>{{main, Id("NUM"), EVENT_VAL_CHANGED},
+                                         {main, Id("NUM"), EVENT_COMMIT},
+                                         {main, 0, EVENT_CLOSE}}));
+    int v = 0;
+    GetCtrlVal(main, "NUM"_fixture, &v);
+    EXPECT_EQ(v, 77);
+}
+
 TEST_F(Events, CallbackMayDiscardItsOwnPanel)
 {
     const int extra = LoadPanel(0, Fixture("panels.uir").c_str(), 2);
