@@ -7,6 +7,7 @@
 #include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
+#include "params/UnsentEdits.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
@@ -25,6 +26,8 @@ int LoadPanels()
     if (pPopup < 0)
         return -1;
     FillPortSelector();
+    TakeShownParametersAsUnedited();
+    SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });
     return 0;
 }
 
@@ -50,9 +53,14 @@ int WinMain(int &argc, char **argv)
     return 0;
 }
 
+constexpr const char *UNSENT_QUESTION =
+    "Parameter values edited on the panels have not been sent to the sensor. Quit anyway?";
+
 int CC_PANEL(int, int event, void *, int, int)
 {
     if (event == EVENT_CLOSE) {
+        if (ParametersUnsent() && !ConfirmPopup(szSoftName, UNSENT_QUESTION))
+            return 0;
         StopLoops();
         CloseCom(com);
         QuitUserInterface(0);

@@ -6,6 +6,7 @@
 #include "params/ParamVars.h"
 #include "params/ParameterLimits.h"
 #include "params/ParameterSet.h"
+#include "params/UnsentEdits.h"
 #include "params/VideoArrays.h"
 #include "params/WordConversion.h"
 #include "ui/UserInterface.h"
@@ -106,6 +107,7 @@ void SetPanelValues()
         if (pix2 == 0)
             pix2 = 1024;
     }
+    MarkUnsentParameters();
     if (redrawParameterView)
         redrawParameterView();
 }

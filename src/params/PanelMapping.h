@@ -6,8 +6,8 @@ namespace dazov {
 
 // Reads every parameter control into its variable.
 void GetPanelValues();
-// Limits the variables, writes every control, and has the graphs that show parameters
-// redrawn.
+// Limits the variables, writes every control, marks those that now differ from what the
+// sensor was last given or gave, and has the graphs that show parameters redrawn.
 void SetPanelValues();
 
 // The graphs that show parameters (teach window, edge cursors, threshold line) are drawn

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 namespace dazov {
@@ -38,7 +39,7 @@ int ChooseParameterFile(const char *title, int buttonLabel)
 }
 
 // A failure text stands for the text it replaced until a file operation succeeds and brings
-// that text back, so a load that works shows what a load shows: the text from before.
+// that text back, so a save that works leaves the text from before.
 static char statusBeforeFailure[STATUS_LEN + 1];
 static const char *failureShown;
 
@@ -71,6 +72,30 @@ void SendParaToFile()
     ShowSzStatus();
 }
 
+// "Loaded NAME – not yet sent": the values came from a file, not from the sensor. A name too
+// long for the status line keeps its start and its end.
+static void SetLoadedStatus(const char *path)
+{
+    static constexpr char BEFORE[] = "Loaded ";
+    static constexpr char AFTER[] = " – not yet sent";
+    static constexpr char ELLIPSIS[] = "…";
+    const char *slash = std::strrchr(path, '/');
+    std::string name = slash ? slash + 1 : path;
+    const std::size_t room = STATUS_LEN - (sizeof BEFORE - 1) - (sizeof AFTER - 1);
+    if (name.size() > room) {
+        const auto isContinuation = [&name](std::size_t i) { return (name[i] & 0xC0) == 0x80; };
+        const std::size_t kept = room - (sizeof ELLIPSIS - 1);
+        std::size_t headEnd = kept / 2;
+        while (headEnd > 0 && isContinuation(headEnd))
+            --headEnd;
+        std::size_t tailStart = name.size() - (kept - headEnd);
+        while (tailStart < name.size() && isContinuation(tailStart))
+            ++tailStart;
+        name = name.substr(0, headEnd) + ELLIPSIS + name.substr(tailStart);
+    }
+    SetSzStatus((BEFORE + name + AFTER).c_str());
+}
+
 void ReadParaFromFile()
 {
     const int chosen = ChooseParameterFile("VANTREL-Parameter-File", VAL_LOAD_BUTTON);
@@ -81,6 +106,7 @@ void ReadParaFromFile()
     case WordFileRead::Ok:
         SetCurrentParameters(file.set);
         ClearFileFailure();
+        SetLoadedStatus(file_name);
         return;
     case WordFileRead::Unreadable:
         ReportFileFailure("Parameter file could not be read!");

@@ -12,7 +12,8 @@ extern char file_folder[MAX_PATHNAME_LEN];
 // Returns the dialog's result: negative for a path too long for any file.
 int ChooseParameterFile(const char *title, int buttonLabel);
 
-// Each asks for the file first; a cancelled dialog changes nothing.
+// Each asks for the file first; a cancelled dialog changes nothing. A load says on the
+// status line that the values it brought are not yet in the sensor.
 void SendParaToFile();
 void ReadParaFromFile();
 

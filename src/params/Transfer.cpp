@@ -5,6 +5,7 @@
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
 #include "params/ParamFile.h"
+#include "params/UnsentEdits.h"
 
 namespace dazov {
 
@@ -52,12 +53,14 @@ int CC_RBTFile(int panel, int control, int event, void *, int, int)
 
 void PushGET(int t)
 {
+    bool received = false;
     if (t != DATFILE) {
         const ParameterRead read = ReadSensorParameters(t, CurrentParameters(), [](bool written) {
             if (written)
                 ShowStatus("Waiting for parameter-frame ...");
         });
-        if (read.outcome == Outcome::Answered) {
+        received = read.outcome == Outcome::Answered;
+        if (received) {
             SetCurrentParameters(read.set);
             SetSzStatus("Parameter-frame received! - Line Ok!");
         } else {
@@ -65,6 +68,8 @@ void PushGET(int t)
         }
     }
     SetPanelValues();
+    if (received)
+        TakeShownParametersAsUnedited();
     ShowSzStatus();
 }
 
@@ -95,8 +100,10 @@ int CC_BTNSend(int, int, int event, void *, int, int)
     // The sensor does not answer a Send; between the exchanges of a loop it disturbs none.
     WhenLineFree([to] {
         GetPanelValues();
-        if (WriteSensorParameters(to, CurrentParameters()))
+        if (WriteSensorParameters(to, CurrentParameters())) {
+            TakeShownParametersAsUnedited();
             ShowStatus("Line Ok!");
+        }
     });
     return 0;
 }

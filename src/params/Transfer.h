@@ -10,7 +10,7 @@ extern int target;
 extern char file_name[MAX_PATHNAME_LEN];
 
 // Reads the set from the sensor into the variables (not from a file: that is loaded before)
-// and shows it on the panels.
+// and shows it on the panels; a set received is the unedited one.
 void PushGET(int t);
 // Ticks RBTRam, unticks the others and makes RAM the target.
 void SelectRamTarget();

@@ -1,8 +1,9 @@
-// SetCtrlAttribute / GetCtrlAttribute: dimming, visibility, position, colours, fonts and the
-// strip-chart settings. Setting an attribute to its current value changes nothing.
+// SetCtrlAttribute / GetCtrlAttribute: dimming, visibility, position, colours, fonts, the
+// strip-chart settings and the mark. Setting an attribute to its current value changes nothing.
 
 #include "ui/UserInterface.h"
 
+#include "ui/ControlMark.h"
 #include "ui/Registry.h"
 #include "ui/StripChartControl.h"
 
@@ -123,6 +124,9 @@ int SetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int value)
             return chart->setPointsPerScreen(value);
         return chart->setScrollMode(value);
     }
+    case ATTR_MARKED:
+        SetControlMark(w, value != 0);
+        return 0;
     default:
         return UIE_NOT_SUPPORTED;
     }
@@ -201,6 +205,9 @@ int GetCtrlAttribute(int panel, Ctrl ctrl, int attribute, int *value)
                                                        : chart->scrollMode();
         return 0;
     }
+    case ATTR_MARKED:
+        *value = HasControlMark(w) ? 1 : 0;
+        return 0;
     default:
         return UIE_NOT_SUPPORTED;
     }

@@ -1,6 +1,7 @@
 #include "ui/EventBinding.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -12,10 +13,18 @@ namespace dazov::uiimpl {
 
 namespace {
 
+ValueChangeObserver &Observer()
+{
+    static ValueChangeObserver observer = nullptr;
+    return observer;
+}
+
 void ValueChangedThenCommit(int panel, int id)
 {
     DispatchCtrlEvent(panel, id, EVENT_VAL_CHANGED);
     DispatchCtrlEvent(panel, id, EVENT_COMMIT); // no-op when the first callback discarded it
+    if (Observer() && FindPanel(panel))
+        Observer()(panel, id);
 }
 
 // A button's dynamic property `extraShortcut` (e.g. "Esc") is a second key for it, besides
@@ -57,6 +66,19 @@ protected:
     }
 };
 
+// A number typed into a numeric of the panel but not yet entered counts, as when the user
+// leaves the field, before the panel's callback hears of the close.
+void CommitTypedNumber(QWidget *panel)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && panel->isAncestorOf(w);
+         w = w->parentWidget()) {
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            spin->interpretText();
+            return;
+        }
+    }
+}
+
 class CloseFilter : public QObject
 {
 public:
@@ -70,6 +92,7 @@ protected:
     {
         if (event->type() == QEvent::Close && watched == parent()) {
             event->ignore(); // the window stays; the callback decides
+            CommitTypedNumber(static_cast<QWidget *>(watched));
             DispatchPanelEvent(mPanel, EVENT_CLOSE);
             return true;
         }
@@ -94,11 +117,13 @@ void BindControlEvents(int panel, int id, const Control &control)
         AddExtraShortcut(static_cast<QAbstractButton *>(w));
     if (control.kind == Kind::Combo)
         w->installEventFilter(new RingWheelGuard(static_cast<QComboBox *>(w)));
-    if (!control.callback)
-        return;
+    // Value changes are also told to the observer, so every control that holds a value is
+    // connected; a command button only when it has a callback.
     switch (control.kind) {
     case Kind::PushButton: {
         auto *button = static_cast<QAbstractButton *>(w);
+        if (!control.callback && !button->isCheckable())
+            break;
         QObject::connect(button, &QAbstractButton::pressed, button,
                          [panel, id] { DispatchCtrlEvent(panel, id, EVENT_LEFT_CLICK); });
         QObject::connect(button, &QAbstractButton::clicked, button, [panel, id, button] {
@@ -149,3 +174,12 @@ void InstallCloseFilter(int panel, QWidget *top)
 }
 
 } // namespace dazov::uiimpl
+
+namespace dazov {
+
+void SetValueChangeObserver(ValueChangeObserver observer)
+{
+    uiimpl::Observer() = observer;
+}
+
+} // namespace dazov

@@ -39,6 +39,7 @@ enum {
     ATTR_POINTS_PER_SCREEN,
     ATTR_SCROLL_MODE, // strip chart, VAL_CONTINUOUS or VAL_SWEEP
     ATTR_TRACE_COLOR, // SetTraceAttribute
+    ATTR_MARKED,      // 0/1: a mark in the control's corner that sets it apart
 };
 
 enum { VAL_CONTINUOUS = 1, VAL_SWEEP = 2 };
@@ -173,6 +174,10 @@ using PanelCallback = int (*)(int panel, int event, void *callbackData, int even
 // Callbacks are looked up by name ("CC_BTNRun", "CC_PANEL") when a panel loads.
 void RegisterCtrlCallback(CtrlCallbackName name, CtrlCallback callback);
 void RegisterPanelCallback(PanelCallbackName name, PanelCallback callback);
+// Told of every change the user makes to a control's value, on any panel, after the
+// control's own callback and whether or not it has one; nullptr: no one is told.
+using ValueChangeObserver = void (*)(int panel, int control);
+void SetValueChangeObserver(ValueChangeObserver observer);
 
 // Creates the application object. 0 on success, negative when no display is available.
 int InitUserInterface(int &argc, char **argv);
@@ -223,6 +228,10 @@ using FileSelectFunction = int (*)(const char *defaultDirectory, const char *def
                                    char *pathOut);
 // Replaces the dialog, for tests and scripted use; nullptr restores it.
 void SetFileSelectFunction(FileSelectFunction function);
+
+// Modal question with Yes and No, No being the default; 1 for Yes, 0 for No or when there is
+// no display.
+int ConfirmPopup(const char *title, const char *message);
 
 // Graphs.
 int SetAxisScalingMode(int panel, Ctrl graph, int axis, int mode, double min, double max);

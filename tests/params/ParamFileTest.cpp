@@ -1,9 +1,11 @@
 #include "ProgramFixture.h"
 
+#include "link/Status.h"
 #include "params/Panels.h"
 #include "params/ParamFile.h"
 #include "params/ParamVars.h"
 #include "params/Transfer.h"
+#include "params/UnsentEdits.h"
 #include "ui/UserInterface.h"
 
 #include <QDir>
@@ -216,7 +218,7 @@ TEST_F(ParamFileTest, LongValuesAreReadWhole)
     EXPECT_EQ(slope, 4100);
     EXPECT_EQ(intersect, 9900);
     EXPECT_EQ(pixE, 900);
-    EXPECT_EQ(statusText(), START_TEXT);
+    EXPECT_EQ(statusText(), "Loaded long.dat – not yet sent");
 }
 
 TEST_F(ParamFileTest, BadFilesLeaveTheSetAlone)
@@ -314,7 +316,72 @@ TEST_F(ParamFileTest, ALoadThatWorksShowsNoEarlierFailure)
         clearStatusHistory();
         click(pHandle, "BTNGet");
         EXPECT_EQ(power, 321) << f.failure;
-        EXPECT_EQ(statusHistory(), std::vector<std::string>{START_TEXT}) << f.failure;
+        EXPECT_EQ(statusHistory(), std::vector<std::string>{"Loaded good.dat – not yet sent"})
+            << f.failure;
+    }
+}
+
+TEST_F(ParamFileTest, LoadedValuesAreMarkedAsNotYetSent)
+{
+    saveAs("panel.dat");
+    QList<QByteArray> words = readFile("panel.dat").simplified().split(' ');
+    ASSERT_EQ(words.size(), 16);
+    words[0] = QByteArray::number(Value("SetPower") + 1);
+    words[9] = QByteArray::number(Value("NEDITTolerance") + 1);
+    writeFile("edited.dat", words.join(' '));
+    chosenPath = path("edited.dat");
+    clearStatusHistory();
+    click(pHandle, "BTNGet");
+    EXPECT_EQ(statusHistory(), std::vector<std::string>{"Loaded edited.dat – not yet sent"});
+    const auto marked = [](ControlName name) {
+        int value = -1;
+        GetCtrlAttribute(pHandle, name, ATTR_MARKED, &value);
+        return value;
+    };
+    EXPECT_EQ(marked("SetPower"), 1);
+    EXPECT_EQ(marked("NEDITTolerance"), 1);
+    EXPECT_EQ(marked("NUMVideoThreshold"), 0);
+    EXPECT_EQ(marked("SetEMode"), 0);
+    EXPECT_TRUE(ParametersUnsent());
+
+    // A Get from the sensor that brings nothing leaves the loaded values unsent.
+    click(pHandle, "RBTRam");
+    click(pHandle, "BTNGet");
+    EXPECT_NE(statusText(), "Parameter-frame received! - Line Ok!");
+    EXPECT_EQ(Value("SetPower"), words[0].toInt());
+    EXPECT_EQ(marked("SetPower"), 1);
+    EXPECT_TRUE(ParametersUnsent());
+
+    // The panels' own set, loaded again, is nothing new.
+    click(pHandle, "RBTFile");
+    chosenPath = path("panel.dat");
+    click(pHandle, "BTNGet");
+    EXPECT_EQ(marked("SetPower"), 0);
+    EXPECT_FALSE(ParametersUnsent());
+}
+
+TEST_F(ParamFileTest, ALongNameIsShortenedToFitTheStatusLine)
+{
+    const QByteArray set = "321 0 512 0 1 1 1 1024 512 100 0 1 4200 9950 1 1024\n";
+    std::string umlauts, euros;
+    for (int i = 0; i < 70; ++i)
+        umlauts += "ä";
+    for (int i = 0; i < 40; ++i)
+        euros += "€";
+    const std::string names[] = {std::string(120, 'a') + "-end.dat", umlauts + ".dat",
+                                 "x" + euros + ".dat"};
+    const std::string after = " – not yet sent";
+    for (const std::string &name : names) {
+        writeFile(name.c_str(), set);
+        chosenPath = path(name.c_str());
+        click(pHandle, "BTNGet");
+        const std::string shown = statusText();
+        EXPECT_LE(shown.size(), std::size_t(STATUS_LEN)) << shown;
+        EXPECT_EQ(QString::fromUtf8(shown.c_str()).toStdString(), shown) << "cut inside a letter";
+        EXPECT_EQ(shown.rfind("Loaded " + name.substr(0, 10), 0), 0u) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - after.size()), after) << shown;
+        EXPECT_NE(shown.find("…"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(".dat" + after), std::string::npos) << shown;
     }
 }
 
@@ -434,7 +501,7 @@ TEST_F(ParamFileTest, AFileOverSixtyFourKibibytesIsRefused)
         int power;
         const char *status;
     } cases[] = {
-        {"at-the-limit.dat", 64 * 1024, 321, START_TEXT},
+        {"at-the-limit.dat", 64 * 1024, 321, "Loaded at-the-limit.dat – not yet sent"},
         {"over-the-limit.dat", 64 * 1024 + 1, 123, "Parameter file could not be read!"},
     };
     for (const auto &c : cases) {
@@ -483,7 +550,7 @@ TEST_F(ParamFileTest, LongPathsAreSavedWholeOrTheSaveIsReportedAsFailed)
             power = 1;
             click(pHandle, "BTNGet");
             EXPECT_EQ(power, setPower);
-            EXPECT_EQ(statusText(), START_TEXT);
+            EXPECT_TRUE(QString::fromStdString(statusText()).startsWith("Loaded "));
         } else {
             EXPECT_EQ(statusHistory(), (std::vector<std::string>{
                                            "Transmit...", "Parameter file could not be written!"}));

@@ -210,6 +210,23 @@ TEST_F(Events, PanelCloseBoxRaisesCloseAndTheWindowStays)
     EXPECT_EQ(Log()[0], (Event{main, 0, EVENT_CLOSE}));
 }
 
+TEST_F(Events, ANumberTypedButNotEnteredCountsBeforeTheClose)
+{
+    auto *spin = Widget<QSpinBox>("NUM");
+    spin->setFocus();
+    ASSERT_TRUE(spin->hasFocus());
+    spin->selectAll();
+    QTest::keyClicks(spin, "77");
+    ASSERT_TRUE(Log().empty());
+    PanelWidget(main)->close();
+    EXPECT_EQ(Log(), (std::vector<Event>{{main, Id("NUM"), EVENT_VAL_CHANGED},
+                                         {main, Id("NUM"), EVENT_COMMIT},
+                                         {main, 0, EVENT_CLOSE}}));
+    int v = 0;
+    GetCtrlVal(main, "NUM"_fixture, &v);
+    EXPECT_EQ(v, 77);
+}
+
 TEST_F(Events, CallbackMayDiscardItsOwnPanel)
 {
     const int extra = LoadPanel(0, Fixture("panels.uir").c_str(), 2);
@@ -225,6 +242,67 @@ TEST_F(Events, CallbackMayDiscardItsOwnPanel)
     EXPECT_EQ(EventsOf(extra, id), (std::vector<int>{EVENT_LEFT_CLICK})); // no commit after it
     EXPECT_EQ(PanelWidget(extra), nullptr);
     PumpUntil([] { return false; }, 20);
+}
+
+// What the value-change observer heard, as events of their own kind in the shared log.
+constexpr int OBSERVED = 100;
+
+void RecordObserved(int panel, int control)
+{
+    Log().push_back({panel, control, OBSERVED});
+}
+
+TEST_F(Events, ObserverHearsEveryUserChangeAfterTheCallback)
+{
+    SetValueChangeObserver(RecordObserved);
+    Show(popup);
+    auto *spin = Widget<QSpinBox>("NUM");
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(Of("NUM"), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT, OBSERVED}));
+
+    // A control without a callback is heard all the same.
+    auto *uncalled = Widget<QSpinBox>("NUM3", popup);
+    uncalled->setFocus();
+    QTest::keyClick(uncalled, Qt::Key_Up);
+    EXPECT_EQ(EventsOf(popup, Id("NUM3", popup)), std::vector<int>{OBSERVED});
+
+    auto *ring = Widget<QComboBox>("RING");
+    ring->setFocus();
+    QTest::keyClick(ring, Qt::Key_Down);
+    QTest::mouseClick(Widget<QCheckBox>("CHECK"), Qt::LeftButton);
+    EXPECT_EQ(Of("RING"), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT, OBSERVED}));
+    EXPECT_EQ(Of("CHECK"), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT, OBSERVED}));
+
+    // Commands hold no value, and the program's own changes are no user's.
+    Log().clear();
+    QTest::mouseClick(Widget<QPushButton>("BTNCmd"), Qt::LeftButton);
+    SetCtrlVal(main, "NUM"_fixture, 3);
+    SetCtrlVal(popup, "NUM3"_fixture, 3);
+    EXPECT_EQ(Log(), (std::vector<Event>{{main, Id("BTNCmd"), EVENT_LEFT_CLICK},
+                                         {main, Id("BTNCmd"), EVENT_COMMIT}}));
+
+    SetValueChangeObserver(nullptr);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(Of("NUM"), changedCommit);
+}
+
+TEST_F(Events, ObserverIsNotToldOfAPanelItsCallbackDiscarded)
+{
+    SetValueChangeObserver(RecordObserved);
+    const int extra = LoadPanel(0, Fixture("panels.uir").c_str(), 2);
+    ASSERT_GT(extra, 0);
+    Show(extra);
+    const int id = Id("CHECK2", extra);
+    Hook() = [extra](const Event &e) {
+        if (e.panel == extra && e.event == EVENT_VAL_CHANGED)
+            DiscardPanel(extra);
+    };
+    QTest::mouseClick(qobject_cast<QCheckBox *>(ControlWidget(extra, "CHECK2"_fixture)),
+                      Qt::LeftButton);
+    SetValueChangeObserver(nullptr);
+    EXPECT_EQ(EventsOf(extra, id), std::vector<int>{EVENT_VAL_CHANGED});
 }
 
 } // namespace

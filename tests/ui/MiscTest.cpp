@@ -1,6 +1,7 @@
 // NewCtrl, pictures, the file dialog, the program's directory and initialisation without a
 // display.
 
+#include "ModalQuestion.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -173,6 +175,23 @@ TEST(FileSelect, RealDialogReportsNewExistingOrNoFile)
     EXPECT_EQ(FileSelectPopup(d.constData(), "", "*.par", "Save", VAL_OK_BUTTON, 0, 0, 1, 1, path),
               UIE_BAD_VALUE);
     EXPECT_STREQ(path, "");
+}
+
+TEST(ConfirmPopup, AsksYesOrNoWithNoAsTheDefault)
+{
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        int result;
+    } cases[] = {{QMessageBox::Yes, 1}, {QMessageBox::No, 0}, {QMessageBox::Escape, 0}};
+    for (const auto &c : cases) {
+        testsupport::ModalQuestion question(c.answer);
+        EXPECT_EQ(ConfirmPopup("VANTREL-Dazov", "Quit anyway?"), c.result) << c.answer;
+        EXPECT_EQ(question.timesAsked(), 1);
+        EXPECT_EQ(question.lastTitle(), "VANTREL-Dazov");
+        EXPECT_EQ(question.lastText(), "Quit anyway?");
+        EXPECT_EQ(question.lastDefault(), QMessageBox::No);
+    }
 }
 
 TEST(Init, WithoutADisplayReturnsNegativeWithoutAborting)

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -281,4 +284,58 @@ TEST_F(Values, NumericIndicatorPaintsTheFormsColoursAndDimsItsText)
     EXPECT_EQ(PixelsOf(indicator, text), 0);
     SetCtrlAttribute(main, "DIND"_fixture, ATTR_DIMMED, 0);
     EXPECT_GT(PixelsOf(indicator, text), 10);
+}
+
+namespace {
+
+// Where two pictures of a widget differ.
+QRect ChangedArea(const QImage &a, const QImage &b)
+{
+    QRect changed;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+TEST_F(Values, MarkShowsInTheCornerAndGoesWithoutATrace)
+{
+    Show(main);
+    Widget<QPushButton>("BTNCmd")->setFocus(); // no text cursor blinks in the pictures
+    for (FixtureControl name : {"NUM"_fixture, "DNUM"_fixture, "RING"_fixture, "CHECK"_fixture}) {
+        QWidget *w = ControlWidget(main, name);
+        const QSize size = w->size();
+        const QImage plain = w->grab().toImage();
+        int marked = -1;
+        EXPECT_EQ(GetCtrlAttribute(main, name, ATTR_MARKED, &marked), 0);
+        EXPECT_EQ(marked, 0) << name;
+
+        EXPECT_EQ(SetCtrlAttribute(main, name, ATTR_MARKED, 1), 0);
+        EXPECT_EQ(SetCtrlAttribute(main, name, ATTR_MARKED, 1), 0); // still one mark
+        EXPECT_EQ(GetCtrlAttribute(main, name, ATTR_MARKED, &marked), 0);
+        EXPECT_EQ(marked, 1) << name;
+        const QRect changed = ChangedArea(plain, w->grab().toImage());
+        EXPECT_FALSE(changed.isEmpty()) << name;
+        EXPECT_LT(changed.right(), size.width() / 2) << name;
+        EXPECT_LT(changed.bottom(), size.height() / 2 + 1) << name;
+        EXPECT_EQ(w->size(), size) << name;
+
+        EXPECT_EQ(SetCtrlAttribute(main, name, ATTR_MARKED, 0), 0);
+        EXPECT_EQ(GetCtrlAttribute(main, name, ATTR_MARKED, &marked), 0);
+        EXPECT_EQ(marked, 0) << name;
+        EXPECT_TRUE(ChangedArea(plain, w->grab().toImage()).isEmpty()) << name;
+    }
+}
+
+TEST_F(Values, AMarkedControlStillTakesTheUser)
+{
+    Show(main);
+    SetCtrlAttribute(main, "BTNCmd"_fixture, ATTR_MARKED, 1);
+    QTest::mouseClick(Widget<QPushButton>("BTNCmd"), Qt::LeftButton, {}, QPoint(2, 2)); // on it
+    EXPECT_EQ(EventsOf(main, Id("BTNCmd")), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
 }
