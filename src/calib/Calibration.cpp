@@ -9,6 +9,7 @@
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
+#include "params/UnsentEdits.h"
 #include "params/WordConversion.h"
 #include "serial/EventPump.h"
 #include "ui/UserInterface.h"
@@ -53,6 +54,9 @@ static void ShowResult(const char *text)
     ShowSzStatus();
     SetCtrlVal(pPopup, "SetSlope", double(SlopeFromWord(slope)));
     SetCtrlVal(pPopup, "SetIntersect", double(InterceptFromWord(intersect)));
+    // The sensor said it holds this line: it is nothing left to send.
+    TakeShownValueAsUnedited(pPopup, "SetSlope");
+    TakeShownValueAsUnedited(pPopup, "SetIntersect");
 }
 
 // The run requests carry the mode the control shows, so what the operator sees is what the

@@ -4,6 +4,7 @@
 #include "ui/UserInterface.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace dazov {
@@ -48,6 +49,17 @@ void TakeShownParametersAsUnedited()
         unedited[i] = ShownValue(PARAMETER_CONTROLS[i]);
         SetCtrlAttribute(PanelOf(PARAMETER_CONTROLS[i]), PARAMETER_CONTROLS[i].name, ATTR_MARKED,
                          0);
+    }
+}
+
+void TakeShownValueAsUnedited(int panel, ControlName name)
+{
+    for (std::size_t i = 0; i < PARAMETER_CONTROL_COUNT; ++i) {
+        const ParameterControl &control = PARAMETER_CONTROLS[i];
+        if (PanelOf(control) == panel && std::strcmp(control.name.c_str(), name.c_str()) == 0) {
+            unedited[i] = ShownValue(control);
+            SetCtrlAttribute(panel, name, ATTR_MARKED, 0);
+        }
     }
 }
 

@@ -53,6 +53,17 @@ TEST_F(CalibrationTest, StoreSendsTheTruncatedLineAndShowsTheSensorsEcho)
     EXPECT_EQ(number(pPopup, "SetSlope"), 33.25);
     EXPECT_EQ(number(pPopup, "SetIntersect"), -55.0);
 
+    // The line the sensor holds is nothing left to send; an edit of the operator's still is.
+    typeInto(pHandle, "SetPower", "700");
+    const auto marked = [](int panel, ControlName name) {
+        int mark = -1;
+        GetCtrlAttribute(panel, name, ATTR_MARKED, &mark);
+        return mark;
+    };
+    EXPECT_EQ(marked(pHandle, "SetPower"), 1);
+    EXPECT_EQ(marked(pPopup, "SetSlope"), 0);
+    EXPECT_EQ(marked(pPopup, "SetIntersect"), 0);
+
     // The sensor keeps it in its RAM set.
     slope = intersect = 0;
     click(pHandle, "BTNGet");
