@@ -1,5 +1,6 @@
 // Page 2 over the main panel: it stays above it and on the screen, leaves the status line, Run
-// and Stop in sight, and every key of the main panel works while page 2 has the focus.
+// and Stop in sight, repeats the status line, and every key of the main panel works while
+// page 2 has the focus.
 
 #include "ProgramFixture.h"
 
@@ -62,6 +63,33 @@ TEST_F(Page2Test, StaysAboveTheMainPanelOnScreenClearOfStatusLineRunAndStop)
     for (ControlName name : ControlNames{"StatusText", "BTNRun", "BTNStop"})
         EXPECT_FALSE(placed.intersects(OnScreen(widget(pHandle, name)))) << name;
 }
+
+TEST_F(Page2Test, ItsStatusLineAnswersWhatIsDoneOnIt)
+{
+    StartProgramOnPorts({"/dev/vantrel-no-such-port"});
+    openPage2();
+    click(pPopup, "ActivateCalibration"); // nothing answers
+    char onPage2[256] = {};
+    GetCtrlVal(pPopup, "StatusTextPopup", onPage2, sizeof onPage2);
+    EXPECT_STREQ(onPage2, "Timeout-RS-232...");
+    EXPECT_EQ(statusText(), onPage2);
+}
+
+class Page2Size : public Page2Test, public testing::WithParamInterface<const char *>
+{
+};
+
+// 1366 x 768 at 1.5 times scaling: the screen holds 910 x 512 of the panels' pixels.
+TEST_P(Page2Size, AtItsSmallestFitsA1366x768ScreenScaledOneAndAHalfTimes)
+{
+    StartProgram({"--type", GetParam()});
+    const QSize smallest = PanelWidget(pPopup)->minimumSizeHint();
+    EXPECT_LE(smallest.width(), 1366 * 2 / 3);
+    EXPECT_LE(smallest.height(), 768 * 2 / 3);
+}
+
+// The sensor types decide which rows page 2 shows.
+INSTANTIATE_TEST_SUITE_P(SensorTypes, Page2Size, testing::Values("1", "102", "103"));
 
 struct OneShotKey
 {
