@@ -56,6 +56,9 @@ static void WriteToStatusLog(const char *text)
 static void ShowOnStatusLine(const char *text)
 {
     SetCtrlVal(pHandle, "StatusText", text);
+    // Page 2 may cover the main panel's status line, and on a small screen the main panel may
+    // reach past its edge: what the operator does on page 2 is answered there too.
+    SetCtrlVal(pPopup, "StatusTextPopup", text);
     if (statusLog >= 0)
         WriteToStatusLog(text);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// Where status texts appear: the main panel's StatusText control, and the status log.
+// Where status texts appear: the main panel's StatusText control, its copy on page 2, and the
+// status log.
 
 namespace dazov {
 
-// Makes the main panel's status line the place every status text goes.
+// Makes the main panel's status line, and its copy on page 2, the place every status text
+// goes.
 void InstallStatusLine();
 // Every text shown is also written here, "-" for standard output; nullptr ends it. False
 // when the file cannot be made. A log no one reads (a FIFO without a reader, standard output

@@ -25,6 +25,9 @@ int LoadPanels()
     pPopup = LoadPanel(0, UIR_FILE, 2);
     if (pPopup < 0)
         return -1;
+    // Page 2 stays in sight over the main panel, and Run, Stop, Esc and the other keys of the
+    // main panel work while the operator is on it.
+    FloatPanelOver(pPopup, pHandle);
     FillPortSelector();
     TakeShownParametersAsUnedited();
     SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });

@@ -2,6 +2,7 @@
 
 #include "ui/QtPanels.h"
 
+#include "ui/FloatingPanel.h"
 #include "ui/PlotWidget.h"
 #include "ui/Registry.h"
 
@@ -18,6 +19,10 @@ int DisplayPanel(int panel)
     if (!p)
         return UIE_INVALID_PANEL;
     QWidget *w = p->widget;
+    if (p->placeOverOwner) {
+        PlaceOverOwner(w);
+        p->placeOverOwner = false;
+    }
     w->show();
     // (The offscreen test platform cannot raise windows and says so on every call.)
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -62,6 +62,7 @@ struct Panel
     std::vector<Control> controls; // control id = index + 1
     NameMap<int> ids;
     PanelCallback callback = nullptr;
+    bool placeOverOwner = false; // floating, not yet shown: DisplayPanel places it first
 };
 
 // Panels. Handles start at 1 and are never reused.

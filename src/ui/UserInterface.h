@@ -187,6 +187,11 @@ int LoadPanel(int parentPanel, const char *fileName, int resource);
 int DisplayPanel(int panel);
 int HidePanel(int panel);
 int DiscardPanel(int panel);
+// Makes panel a floating window of ownerPanel: it stays above the owner's window, the owner's
+// keys (mnemonics, extra shortcuts) keep working while it is the active window, and the first
+// time it is shown it stands at the owner's top right corner, moved and shrunk as far as
+// needed to lie on the screen.
+int FloatPanelOver(int panel, int ownerPanel);
 
 // Event loop (the re-entrant pump is serial/EventPump.h).
 int RunUserInterface();

@@ -137,6 +137,7 @@ const Control controls[] = {
     {"DecoHeader", false, Decoration},
     {"PictureLogo", false, Picture},
     {"TEXTBOXSensorInfo", true, TextBox},
+    {"StatusTextPopup", true, TextIndicator},
     {"SetPara11", true, Numeric | Ring},
     {"SetPara11B", true, Numeric | Ring},
     {"NEDITPixBeg", true, Numeric},
