@@ -1,8 +1,8 @@
 // The parameter-file reader: the input is a parameter file, loaded with Get from file as
 // the user loads one, then saved again with Send to file. The reader agrees with a plain
 // reading of the format (sixteen unsigned decimal numbers separated by white space, each cut
-// to 16 bits), a load shows its failure text or takes the words as a Get takes them, and
-// saving what was loaded writes those words back.
+// to 16 bits), a load shows its failure text, or takes the words as a Get takes them and says so,
+// and saving what was loaded writes those words back.
 
 #include "support/FuzzProgram.h"
 
@@ -136,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     chosenPath = &loadPath;
     CC_BTNGet(pHandle, 0, EVENT_COMMIT, nullptr, 0, 0);
     const char *failure = FailureText(reference);
-    Require(std::strcmp(szStatus, failure ? failure : "before the load") == 0, "load shows \"%s\"",
-            szStatus);
+    // A load says that its values are not the sensor's yet.
+    Require(std::strcmp(szStatus, failure ? failure : "Loaded loaded.dat - not yet sent") == 0,
+            "load shows \"%s\"", szStatus);
     Words taken = reference == WordFileRead::Ok ? expected : before.words;
     LimitParameterWords(taken, ccdmaxpixel);
     const Words loaded = CurrentParameters().words;

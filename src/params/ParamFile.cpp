@@ -72,13 +72,14 @@ void SendParaToFile()
     ShowSzStatus();
 }
 
-// "Loaded NAME – not yet sent": the values came from a file, not from the sensor. A name too
-// long for the status line keeps its start and its end.
+// "Loaded NAME - not yet sent": the values came from a file, not from the sensor. A name too
+// long for the status line keeps its start and its end. The program's own words stay ASCII,
+// as every status text does.
 static void SetLoadedStatus(const char *path)
 {
     static constexpr char BEFORE[] = "Loaded ";
-    static constexpr char AFTER[] = " – not yet sent";
-    static constexpr char ELLIPSIS[] = "…";
+    static constexpr char AFTER[] = " - not yet sent";
+    static constexpr char ELLIPSIS[] = "...";
     const char *slash = std::strrchr(path, '/');
     std::string name = slash ? slash + 1 : path;
     const std::size_t room = STATUS_LEN - (sizeof BEFORE - 1) - (sizeof AFTER - 1);

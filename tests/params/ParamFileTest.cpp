@@ -218,7 +218,7 @@ TEST_F(ParamFileTest, LongValuesAreReadWhole)
     EXPECT_EQ(slope, 4100);
     EXPECT_EQ(intersect, 9900);
     EXPECT_EQ(pixE, 900);
-    EXPECT_EQ(statusText(), "Loaded long.dat – not yet sent");
+    EXPECT_EQ(statusText(), "Loaded long.dat - not yet sent");
 }
 
 TEST_F(ParamFileTest, BadFilesLeaveTheSetAlone)
@@ -316,7 +316,7 @@ TEST_F(ParamFileTest, ALoadThatWorksShowsNoEarlierFailure)
         clearStatusHistory();
         click(pHandle, "BTNGet");
         EXPECT_EQ(power, 321) << f.failure;
-        EXPECT_EQ(statusHistory(), std::vector<std::string>{"Loaded good.dat – not yet sent"})
+        EXPECT_EQ(statusHistory(), std::vector<std::string>{"Loaded good.dat - not yet sent"})
             << f.failure;
     }
 }
@@ -332,7 +332,7 @@ TEST_F(ParamFileTest, LoadedValuesAreMarkedAsNotYetSent)
     chosenPath = path("edited.dat");
     clearStatusHistory();
     click(pHandle, "BTNGet");
-    EXPECT_EQ(statusHistory(), std::vector<std::string>{"Loaded edited.dat – not yet sent"});
+    EXPECT_EQ(statusHistory(), std::vector<std::string>{"Loaded edited.dat - not yet sent"});
     const auto marked = [](ControlName name) {
         int value = -1;
         GetCtrlAttribute(pHandle, name, ATTR_MARKED, &value);
@@ -370,7 +370,7 @@ TEST_F(ParamFileTest, ALongNameIsShortenedToFitTheStatusLine)
         euros += "€";
     const std::string names[] = {std::string(120, 'a') + "-end.dat", umlauts + ".dat",
                                  "x" + euros + ".dat"};
-    const std::string after = " – not yet sent";
+    const std::string after = " - not yet sent";
     for (const std::string &name : names) {
         writeFile(name.c_str(), set);
         chosenPath = path(name.c_str());
@@ -380,7 +380,7 @@ TEST_F(ParamFileTest, ALongNameIsShortenedToFitTheStatusLine)
         EXPECT_EQ(QString::fromUtf8(shown.c_str()).toStdString(), shown) << "cut inside a letter";
         EXPECT_EQ(shown.rfind("Loaded " + name.substr(0, 10), 0), 0u) << shown;
         EXPECT_EQ(shown.substr(shown.size() - after.size()), after) << shown;
-        EXPECT_NE(shown.find("…"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
         EXPECT_NE(shown.find(".dat" + after), std::string::npos) << shown;
     }
 }
@@ -501,7 +501,7 @@ TEST_F(ParamFileTest, AFileOverSixtyFourKibibytesIsRefused)
         int power;
         const char *status;
     } cases[] = {
-        {"at-the-limit.dat", 64 * 1024, 321, "Loaded at-the-limit.dat – not yet sent"},
+        {"at-the-limit.dat", 64 * 1024, 321, "Loaded at-the-limit.dat - not yet sent"},
         {"over-the-limit.dat", 64 * 1024 + 1, 123, "Parameter file could not be read!"},
     };
     for (const auto &c : cases) {
