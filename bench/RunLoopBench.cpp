@@ -1,7 +1,7 @@
 // Runs the real run loop, with the real panels drawn on the offscreen platform, against the
 // simulated sensor paced like a 19200-baud line, delivering its bytes as a UART does, in one
 // burst per reply, and in USB packets; then unpaced. A bare blocking client on the same
-// simulator, right after the program, gives the most each one allows.
+// simulator, taking turns with the program, gives the most each one allows.
 
 #include "BareClient.h"
 #include "SimulatedSensor.h"
@@ -120,6 +120,43 @@ void ConnectTo(int port)
     InitRS232(com);
 }
 
+// The program and the bare client take turns on the same simulator, a few times each, so
+// that a change in the machine's load meanwhile falls on both alike.
+constexpr int Turns = 4;
+
+struct Comparison
+{
+    Run program;
+    double bare;
+};
+
+bool Compare(const char *name, int port, const SimulatedSensor &sensor, double seconds,
+             Comparison &result)
+{
+    const double turn = seconds / Turns;
+    double wall = 0, cpu = 0, bareAnswered = 0;
+    int answered = 0;
+    for (int i = 0; i < Turns; ++i) {
+        ConnectTo(port);
+        const Run run = Measure(turn);
+        if (!Complete(name, run))
+            return false;
+        const int counted = std::max(measured, 1);
+        answered += counted;
+        wall += counted / run.perSecond;
+        cpu += counted * run.cpuPerMeasurement;
+        bareAnswered += BareRate(sensor, turn) * turn;
+    }
+    result.program = {true, answered / wall, cpu / answered, cpu / wall};
+    result.bare = bareAnswered / (turn * Turns);
+    return true;
+}
+
+double Share(double program, double bare)
+{
+    return bare > 0 ? 100.0 * program / bare : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,26 +187,21 @@ int main(int argc, char **argv)
     char text[256];
     Run line{};
     for (std::size_t i = 0; i < sensors.size(); ++i) {
-        if (i > 0)
-            ConnectTo(int(i) + 1);
-        const Run run = Measure(pacedSeconds);
-        if (!Complete(deliveries[i].name, run))
+        Comparison paced{};
+        if (!Compare(deliveries[i].name, int(i) + 1, *sensors[i], pacedSeconds, paced))
             return 1;
         if (i == 0)
-            line = run;
-        const double bare = BareRate(*sensors[i], pacedSeconds);
+            line = paced.program;
         std::snprintf(text, sizeof text,
                       "%s: %.2f/s, bare client %.2f/s: %.1f%%; CPU %.1f%% of one core",
-                      deliveries[i].name, run.perSecond, bare,
-                      bare > 0 ? 100.0 * run.perSecond / bare : 0.0, 100.0 * run.cpuShare);
+                      deliveries[i].name, paced.program.perSecond, paced.bare,
+                      Share(paced.program.perSecond, paced.bare), 100.0 * paced.program.cpuShare);
         lines.push_back(text);
     }
 
-    ConnectTo(int(ports.size()));
-    const Run ceiling = Measure(unpacedSeconds);
-    if (!Complete("unpaced", ceiling))
+    Comparison ceiling{};
+    if (!Compare("unpaced", int(ports.size()), unpaced, unpacedSeconds, ceiling))
         return 1;
-    const double bareCeiling = BareRate(unpaced, unpacedSeconds);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -179,8 +211,8 @@ int main(int argc, char **argv)
     std::printf("paced line:   %.2f measurements/s = %.1f%% of the %.1f/s line limit\n",
                 line.perSecond, 100.0 * line.perSecond / LINE_LIMIT, LINE_LIMIT);
     std::printf("unpaced:      %.0f measurements/s, bare client %.0f/s: %.1f%%\n",
-                ceiling.perSecond, bareCeiling,
-                bareCeiling > 0 ? 100.0 * ceiling.perSecond / bareCeiling : 0.0);
+                ceiling.program.perSecond, ceiling.bare,
+                Share(ceiling.program.perSecond, ceiling.bare));
     std::printf("CPU, paced:   %.3f ms per measurement, %.1f%% of one core\n",
                 line.cpuPerMeasurement * 1000.0, line.cpuShare * 100.0);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);

@@ -31,6 +31,8 @@ int LoadPanels()
     FillPortSelector();
     TakeShownParametersAsUnedited();
     SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });
+    // What a measurement changed is painted while the next reply crosses the line.
+    SetWorkWhileFrameArrives(FlushPendingReplots);
     return 0;
 }
 

@@ -13,6 +13,10 @@ namespace {
 constexpr double HoldMargin = 0.001;
 // Shorter holds would save fewer wake-ups than they cost.
 constexpr double ShortestHold = 0.002;
+// Long enough for the work to be done well before the hold ends.
+constexpr double ShortestHoldForWork = 0.005;
+
+void (*workWhileFrameArrives)() = nullptr;
 
 bool ReceiveDue(const PosixPort &state)
 {
@@ -44,6 +48,8 @@ void HoldWhileFrameArrives(int port, PosixPort &state)
     }
     state.notifier->setEnabled(false);
     state.holdTimer->start(static_cast<int>(hold * 1000.0));
+    if (workWhileFrameArrives && hold >= ShortestHoldForWork)
+        workWhileFrameArrives();
 }
 
 void OnReadable(int port)
@@ -71,6 +77,11 @@ void StartNotifier(int port, PosixPort &state)
 }
 
 } // namespace
+
+void SetWorkWhileFrameArrives(void (*work)())
+{
+    workWhileFrameArrives = work;
+}
 
 void DeliverReceiveNotification(int port)
 {

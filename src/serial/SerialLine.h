@@ -53,6 +53,10 @@ int FlushOutQ(int port);
 // pulled in together once the event character has come, and one by one before it.
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
                        ComCallback callback, void *callbackData);
+// Work that may wait for a quiet moment (the repaint of what changed): it runs when a frame
+// has begun and its rest cannot have arrived for several milliseconds, so the program wakes
+// once for both. nullptr: none.
+void SetWorkWhileFrameArrives(void (*work)());
 
 // Seconds from a fixed origin, monotonic.
 double Timer();

@@ -33,7 +33,7 @@ void NumericIndicator::setValue(double value)
             return;
         mValue = value;
         mTextStale = true;
-        update();
+        paintLater();
         return;
     }
     value = std::clamp(value, mMinimum, mMaximum);
@@ -45,7 +45,7 @@ void NumericIndicator::setValue(double value)
         return;
     mValue = value;
     mTextStale = true;
-    update();
+    paintLater();
 }
 
 void NumericIndicator::setMinimum(double minimum)

@@ -2,7 +2,10 @@
 
 // A read-only number display. While a loop runs the indicators change many times a second,
 // so this paints its frame and number itself instead of carrying a spin box's editor, style
-// sheet and layout work along. Its size does not depend on the value shown.
+// sheet and layout work along, and repaints a new value at the repaint clock's next tick. Its
+// size does not depend on the value shown.
+
+#include "ui/RepaintClock.h"
 
 #include <QColor>
 #include <QGlyphRun>
@@ -13,7 +16,7 @@
 
 namespace dazov {
 
-class NumericIndicator : public QWidget
+class NumericIndicator : public QWidget, public DeferredPaint
 {
     Q_OBJECT
     Q_PROPERTY(double value READ value WRITE setValue)
@@ -63,6 +66,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void flushPaint() override { update(); }
 
 private:
     QString format(double value) const;

@@ -3,8 +3,8 @@
 #include "ui/QtPanels.h"
 
 #include "ui/FloatingPanel.h"
-#include "ui/PlotWidget.h"
 #include "ui/Registry.h"
+#include "ui/RepaintClock.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -75,7 +75,7 @@ QWidget *ControlWidget(int panel, Ctrl ctrl)
 
 void FlushPendingReplots()
 {
-    PlotWidget::flushAll();
+    DeferredPaint::flushAll();
 }
 
 } // namespace dazov

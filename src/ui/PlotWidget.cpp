@@ -9,14 +9,6 @@
 
 namespace dazov {
 
-namespace {
-std::vector<PlotWidget *> &Instances()
-{
-    static auto *instances = new std::vector<PlotWidget *>;
-    return *instances;
-}
-} // namespace
-
 PlotWidget::PlotWidget(QWidget *parent)
     : QCustomPlot(parent)
 {
@@ -27,17 +19,9 @@ PlotWidget::PlotWidget(QWidget *parent)
     setAutoAddPlottableToLegend(false);
     for (QCPAxis *axis : {xAxis, yAxis})
         axis->setTicker(QSharedPointer<CachingTicker>::create());
-    mReplotTimer.setSingleShot(true);
-    mReplotTimer.setInterval(ReplotIntervalMs);
-    connect(&mReplotTimer, &QTimer::timeout, this, [this] { flushReplot(); });
-    Instances().push_back(this);
 }
 
-PlotWidget::~PlotWidget()
-{
-    auto &list = Instances();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+PlotWidget::~PlotWidget() = default;
 
 int PlotWidget::setAxisScaling(int axis, int mode, double min, double max)
 {
@@ -75,15 +59,13 @@ int PlotWidget::setAxisScaling(int axis, int mode, double min, double max)
 void PlotWidget::requestReplot()
 {
     mDirty = true;
-    if (!mReplotTimer.isActive())
-        mReplotTimer.start();
+    paintLater();
 }
 
 void PlotWidget::flushReplot(bool force)
 {
     if (!mDirty && !force)
         return;
-    mReplotTimer.stop();
     mDirty = false;
     prepareReplot();
     ++mReplots;
@@ -112,14 +94,6 @@ void PlotWidget::prepareReplot()
         xAxis->rescale(true);
     if (mAutoY)
         yAxis->rescale(true);
-}
-
-void PlotWidget::flushAll()
-{
-    // A copy: a replot cannot create or delete widgets, but stay safe.
-    const std::vector<PlotWidget *> list = Instances();
-    for (PlotWidget *w : list)
-        w->flushReplot();
 }
 
 } // namespace dazov

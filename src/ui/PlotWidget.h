@@ -1,17 +1,18 @@
 #pragma once
 
 // Base of the graph and strip-chart controls: a QCustomPlot whose repaints are coalesced.
-// Every change calls requestReplot(); at most one replot per widget runs every ~16 ms, so a
-// loop may feed thousands of frames a second. A replot only schedules a paint, which draws
-// the plot's layers straight into the window.
+// Every change calls requestReplot(); the replot follows at the next tick of the repaint
+// clock, with every other control changed meanwhile, so a loop may feed thousands of frames
+// a second. A replot only schedules a paint, which draws the plot's layers straight into the
+// window.
+
+#include "ui/RepaintClock.h"
 
 #include <qcustomplot.h>
 
-#include <QTimer>
-
 namespace dazov {
 
-class PlotWidget : public QCustomPlot
+class PlotWidget : public QCustomPlot, public DeferredPaint
 {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
     // VAL_AUTOSCALE. 0, or a negative UIE_ code (the previous range is kept).
     int setAxisScaling(int axis, int mode, double min, double max);
 
-    // Marks the widget changed; a replot follows within ~16 ms.
+    // Marks the widget changed; a replot follows within a tick of the repaint clock.
     void requestReplot();
     // Replots now if a change is pending (always when force is set): prepares the plot and
     // has it painted at the next event pump, or at once when forced.
@@ -31,20 +32,15 @@ public:
     // Replots done since creation (for tests and benchmarks).
     int replotCount() const { return mReplots; }
 
-    static constexpr int ReplotIntervalMs = 16;
-
-    // Runs every pending replot of every plot widget now.
-    static void flushAll();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     // Called before each replot; the default applies autoscaling over the plottables.
     virtual void prepareReplot();
+    void flushPaint() override { flushReplot(); }
     bool autoScaleX() const { return mAutoX; }
     bool autoScaleY() const { return mAutoY; }
 
 private:
-    QTimer mReplotTimer;
     bool mDirty = false;
     bool mAutoX = false;
     bool mAutoY = false;

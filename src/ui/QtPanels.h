@@ -13,7 +13,5 @@ namespace dazov {
 QWidget *PanelWidget(int panel);
 // The control's widget; nullptr when the panel or the control does not exist.
 QWidget *ControlWidget(int panel, Ctrl ctrl);
-// Runs every pending (coalesced) replot of the graphs and strip charts now.
-void FlushPendingReplots();
 
 } // namespace dazov

@@ -196,6 +196,9 @@ int FloatPanelOver(int panel, int ownerPanel);
 // Event loop (the re-entrant pump is serial/EventPump.h).
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
+// Graphs, strip charts and indicators repaint what changed once per screen refresh; this
+// brings every pending change up now, to be painted at the next event pump.
+void FlushPendingReplots();
 
 // Values. The value's type follows the control; integers, doubles and text are converted.
 int SetCtrlVal(int panel, Ctrl ctrl, int value);
