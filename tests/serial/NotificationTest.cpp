@@ -94,6 +94,42 @@ TEST_F(Notification, TheRestOfAFrameArrivingWhileTheLayerHoldsOffIsDelivered)
     EXPECT_EQ(log.waitingAtCall, std::vector<int>{36});
 }
 
+int quietWorkRuns = 0;
+bool notifierOffDuringWork = false;
+int portOfQuietWork = 0;
+
+void CountQuietWork()
+{
+    ++quietWorkRuns;
+    notifierOffDuringWork = !FindOpenPort(portOfQuietWork)->notifier->isEnabled();
+}
+
+// Work that waits for a quiet moment runs once per hold, while the port is not watched, and
+// never when the rest of the frame is only a few byte times away.
+TEST_F(Notification, WorkForAQuietMomentRunsOnceWhileALongHoldLasts)
+{
+    install();
+    portOfQuietWork = port;
+    quietWorkRuns = 0;
+    SetWorkWhileFrameArrives(CountQuietWork);
+    ASSERT_TRUE(pty.send("\x02" + std::string(9, 'a'))); // 26 byte times to go
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 10; }, ioTimeLimit));
+    EXPECT_EQ(quietWorkRuns, 1);
+    EXPECT_TRUE(notifierOffDuringWork);
+    ASSERT_TRUE(pty.send(std::string(26, 'b')));
+    ASSERT_TRUE(pumpUntilCalls(1));
+    readEverything();
+
+    ASSERT_TRUE(pty.send("\x02" + std::string(33, 'c'))); // 2 byte times to go
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return FindOpenPort(port)->input.size() == 34; }, ioTimeLimit));
+    ASSERT_TRUE(pty.send("dd"));
+    ASSERT_TRUE(pumpUntilCalls(2));
+    SetWorkWhileFrameArrives(nullptr);
+    EXPECT_EQ(quietWorkRuns, 1);
+}
+
 // Before the event character nothing tells that a frame has begun: every byte is pulled in,
 // and dated, as it comes.
 TEST_F(Notification, BytesBeforeTheEventCharacterAreWatchedForOneByOne)

@@ -288,6 +288,46 @@ TEST_F(Values, NumericIndicatorPaintsTheFormsColoursAndDimsItsText)
 
 namespace {
 
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A loop may set an indicator thousands of times a second: every value set before the
+// repaint clock ticks is painted once, as the last one.
+TEST_F(Values, AnIndicatorSetManyTimesBeforeATickIsPaintedOnce)
+{
+    Show(main);
+    auto *indicator = Widget<NumericIndicator>("DIND");
+    ASSERT_NE(indicator, nullptr);
+    FlushPendingReplots();
+    PumpUntil([] { return false; }, 100);
+    PaintCounter counter;
+    indicator->installEventFilter(&counter);
+    for (int i = 0; i < 200; ++i)
+        SetCtrlVal(main, "DIND"_fixture, 100.0 + i);
+    QCoreApplication::sendPostedEvents(); // what is not waiting for the clock paints now
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(PumpUntil([&] { return counter.paints > 0; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(indicator->text(), QLocale().toString(299.0, 'f', indicator->decimals()));
+    indicator->removeEventFilter(&counter);
+}
+
+namespace {
+
 // Where two pictures of a widget differ.
 QRect ChangedArea(const QImage &a, const QImage &b)
 {
