@@ -6,6 +6,7 @@
 #include "calib/Teach.h"
 #include "calib/Wizard.h"
 #include "monitor/LineGraph.h"
+#include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
 #include "monitor/VideoLoop.h"
@@ -35,6 +36,7 @@ void RegisterProgramCallbacks()
         {"CC_BTNRun", CC_BTNRun},
         {"CC_BTNStop", CC_BTNStop},
         {"CC_BTNVideo", CC_BTNVideo},
+        {"CC_Record", CC_Record},
         {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
         {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
         {"CC_ButtonTeach", CC_ButtonTeach},

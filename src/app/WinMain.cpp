@@ -4,6 +4,7 @@
 #include "link/LinkState.h"
 #include "monitor/MeasurementView.h"
 #include "monitor/ParameterView.h"
+#include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
@@ -50,6 +51,7 @@ int WinMain(int &argc, char **argv)
         return -1;
     PrepareMainPanel();
     RunUserInterface();
+    StopRecording();
     CloseCom(com);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);

@@ -252,6 +252,11 @@ int GetGraphCursor(int panel, Ctrl graph, int cursor, double *x, double *y);
 int PlotStripChart(int panel, Ctrl chart, const double *values, int count);
 int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value);
 
+// A setting kept between runs of the program in the user's own settings file. An empty text
+// when the setting was never kept.
+int GetKeptSetting(const char *key, char *value, int size);
+int KeepSetting(const char *key, const char *value);
+
 // The program's directory (MAX_PATHNAME_LEN bytes).
 int GetProjectDir(char *directory);
 

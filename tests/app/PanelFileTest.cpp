@@ -134,6 +134,8 @@ const Control controls[] = {
     {"VideoGraph", false, Graph},
     {"StripChart", false, Strip},
     {"StripZoom", false, CheckBox},
+    {"Record", false, CheckBox},
+    {"RecordRows", false, TextIndicator},
     {"DecoHeader", false, Decoration},
     {"PictureLogo", false, Picture},
     {"TEXTBOXSensorInfo", true, TextBox},

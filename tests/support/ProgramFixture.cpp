@@ -6,6 +6,7 @@
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
+#include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
@@ -47,6 +48,7 @@ void ProgramTest::StartProgram(std::vector<std::string> sensorOptions)
 void ProgramTest::TearDown()
 {
     stop_flag = 1;
+    StopRecording();
     CloseCom(com);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
