@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/StatusHistory.h"
 #include "calib/AnalogReset.h"
 #include "calib/Calibration.h"
 #include "calib/PixelWindow.h"
@@ -19,6 +20,7 @@ void RegisterProgramCallbacks()
 {
     RegisterPanelCallback("CC_PANEL", CC_PANEL);
     RegisterPanelCallback("CC_POPUP", CC_POPUP);
+    RegisterPanelCallback("CC_HISTORY", CC_HISTORY);
 
     const struct
     {
@@ -26,6 +28,7 @@ void RegisterProgramCallbacks()
         CtrlCallback callback;
     } controls[] = {
         {"CC_TOGGBTN_ParaII", CC_TOGGBTN_ParaII},
+        {"CC_TOGGBTN_History", CC_TOGGBTN_History},
         {"CC_DropDCom", CC_DropDCom},
         {"CC_RBTRam", CC_RBTRam},
         {"CC_RBTEeprom", CC_RBTEeprom},

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "app/StatusHistory.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
 #include "monitor/MeasurementView.h"
@@ -29,6 +30,10 @@ int LoadPanels()
     // Page 2 stays in sight over the main panel, and Run, Stop, Esc and the other keys of the
     // main panel work while the operator is on it.
     FloatPanelOver(pPopup, pHandle);
+    pHistory = LoadPanel(0, UIR_FILE, 3);
+    if (pHistory < 0)
+        return -1;
+    FloatPanelOver(pHistory, pHandle);
     FillPortSelector();
     TakeShownParametersAsUnedited();
     SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });
@@ -53,6 +58,7 @@ int WinMain(int &argc, char **argv)
     RunUserInterface();
     StopRecording();
     CloseCom(com);
+    DiscardPanel(pHistory);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
     return 0;

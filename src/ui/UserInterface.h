@@ -221,6 +221,8 @@ int NewCtrl(int panel, int style, const char *label, int top, int left);
 int DisplayImageFile(int panel, Ctrl ctrl, const char *fileName);
 int ReplaceTextBoxLine(int panel, Ctrl ctrl, int line, const char *text);
 int GetTextBoxLine(int panel, Ctrl ctrl, int line, char *text, int size);
+// Adds a line at the end of a text box; a box with a line limit drops its first line when full.
+int AppendTextBoxLine(int panel, Ctrl ctrl, const char *text);
 
 // Modal file dialog; the path goes to pathOut (MAX_PATHNAME_LEN bytes). Returns one of
 // VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED, or UIE_BAD_VALUE

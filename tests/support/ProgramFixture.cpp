@@ -3,6 +3,7 @@
 #include "EventPump.h"
 
 #include "app/Startup.h"
+#include "app/StatusHistory.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
@@ -50,6 +51,7 @@ void ProgramTest::TearDown()
     stop_flag = 1;
     StopRecording();
     CloseCom(com);
+    DiscardPanel(pHistory);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
     OpenStatusLog(nullptr);
