@@ -3,11 +3,14 @@
 // Base of the graph and strip-chart controls: a QCustomPlot whose repaints are coalesced.
 // Every change calls requestReplot(); at most one replot per widget runs every ~16 ms, so a
 // loop may feed thousands of frames a second. A replot only schedules a paint, which draws
-// the plot's layers straight into the window.
+// the plot's layers straight into the window. Its context menu copies the picture (also
+// Ctrl+C once the plot has the focus), saves it as PNG, and saves its data as CSV.
 
 #include <qcustomplot.h>
 
 #include <QTimer>
+
+#include <functional>
 
 namespace dazov {
 
@@ -36,14 +39,29 @@ public:
     // Runs every pending replot of every plot widget now.
     static void flushAll();
 
+    // The plot as shown, at the widget's size in device pixels.
+    QImage picture();
+    void copyPicture();
+    bool savePicture(const QString &path);
+    // What the plot shows as comma-separated values, a header line first; empty when it
+    // shows nothing.
+    virtual QString csvData() const { return {}; }
+    bool saveData(const QString &path) const;
+    // The menu of the right mouse button: Copy picture, Save picture as PNG, Save data as CSV.
+    QMenu *exportMenu();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Called before each replot; the default applies autoscaling over the plottables.
     virtual void prepareReplot();
     bool autoScaleX() const { return mAutoX; }
     bool autoScaleY() const { return mAutoY; }
 
 private:
+    // Asks for a file of that extension and saves there; a failure is said in a message box.
+    void saveAs(const char *extension, const std::function<bool(const QString &)> &save);
+
     QTimer mReplotTimer;
     bool mDirty = false;
     bool mAutoX = false;
