@@ -11,6 +11,7 @@
 #include "link/LinkState.h"
 #include "link/Status.h"
 #include "monitor/Measurement.h"
+#include "monitor/MeasurementRecorder.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
@@ -19,6 +20,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -163,8 +165,17 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const double pacedSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    const double unpacedSeconds = argc > 2 ? std::atof(argv[2]) : 3.0;
+    // --record FILE records every measurement, as the Record switch does.
+    const char *recordTo = nullptr;
+    std::vector<const char *> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc)
+            recordTo = argv[++i];
+        else
+            numbers.push_back(argv[i]);
+    }
+    const double pacedSeconds = numbers.size() > 0 ? std::atof(numbers[0]) : 10.0;
+    const double unpacedSeconds = numbers.size() > 1 ? std::atof(numbers[1]) : 3.0;
     if (InitUserInterface(argc, argv) < 0)
         return 1;
 
@@ -182,6 +193,11 @@ int main(int argc, char **argv)
     PrepareMainPanel();
     // After the panels, which subscribe when they load: a measurement is counted once shown.
     SubscribeToMeasurements(CountAndStopInTime);
+    MeasurementRecorder recorder;
+    if (recordTo && !recorder.start(recordTo)) {
+        std::printf("cannot record to %s: %s\n", recordTo, recorder.failure().c_str());
+        return 1;
+    }
 
     std::vector<std::string> lines;
     char text[256];
@@ -202,6 +218,13 @@ int main(int argc, char **argv)
     Comparison ceiling{};
     if (!Compare("unpaced", int(ports.size()), unpaced, unpacedSeconds, ceiling))
         return 1;
+
+    if (recordTo && !recorder.stop()) {
+        std::printf("the recording to %s failed: %s\n", recordTo, recorder.failure().c_str());
+        return 1;
+    }
+    if (recordTo)
+        std::printf("recorded %lld rows to %s\n", recorder.rowsWritten(), recordTo);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/StatusHistory.h"
 #include "calib/AnalogReset.h"
 #include "calib/Calibration.h"
 #include "calib/PixelWindow.h"
@@ -6,6 +7,7 @@
 #include "calib/Teach.h"
 #include "calib/Wizard.h"
 #include "monitor/LineGraph.h"
+#include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "monitor/VideoCurve.h"
 #include "monitor/VideoLoop.h"
@@ -18,6 +20,7 @@ void RegisterProgramCallbacks()
 {
     RegisterPanelCallback("CC_PANEL", CC_PANEL);
     RegisterPanelCallback("CC_POPUP", CC_POPUP);
+    RegisterPanelCallback("CC_HISTORY", CC_HISTORY);
 
     const struct
     {
@@ -25,6 +28,7 @@ void RegisterProgramCallbacks()
         CtrlCallback callback;
     } controls[] = {
         {"CC_TOGGBTN_ParaII", CC_TOGGBTN_ParaII},
+        {"CC_TOGGBTN_History", CC_TOGGBTN_History},
         {"CC_DropDCom", CC_DropDCom},
         {"CC_RBTRam", CC_RBTRam},
         {"CC_RBTEeprom", CC_RBTEeprom},
@@ -35,6 +39,7 @@ void RegisterProgramCallbacks()
         {"CC_BTNRun", CC_BTNRun},
         {"CC_BTNStop", CC_BTNStop},
         {"CC_BTNVideo", CC_BTNVideo},
+        {"CC_Record", CC_Record},
         {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
         {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
         {"CC_ButtonTeach", CC_ButtonTeach},

@@ -4,7 +4,8 @@ namespace dazov {
 
 void InitVars();
 void RegisterProgramCallbacks();
-// Loads both panels and binds their callbacks; -1 when either cannot be loaded.
+// Loads the panels (main, page 2, status history) and binds their callbacks; -1 when one
+// cannot be loaded.
 int LoadPanels();
 // Start values, the connection to port com, and the main panel shown.
 void PrepareMainPanel();

@@ -1,5 +1,7 @@
 #include "app/StatusLine.h"
 
+#include "app/StatusHistory.h"
+
 #include "link/Status.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
@@ -59,6 +61,7 @@ static void ShowOnStatusLine(const char *text)
     // Page 2 may cover the main panel's status line, and on a small screen the main panel may
     // reach past its edge: what the operator does on page 2 is answered there too.
     SetCtrlVal(pPopup, "StatusTextPopup", text);
+    AddToStatusHistory(text);
     if (statusLog >= 0)
         WriteToStatusLog(text);
 }

@@ -1,9 +1,11 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "app/StatusHistory.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
 #include "monitor/MeasurementView.h"
 #include "monitor/ParameterView.h"
+#include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
@@ -28,6 +30,10 @@ int LoadPanels()
     // Page 2 stays in sight over the main panel, and Run, Stop, Esc and the other keys of the
     // main panel work while the operator is on it.
     FloatPanelOver(pPopup, pHandle);
+    pHistory = LoadPanel(0, UIR_FILE, 3);
+    if (pHistory < 0)
+        return -1;
+    FloatPanelOver(pHistory, pHandle);
     FillPortSelector();
     TakeShownParametersAsUnedited();
     SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });
@@ -52,7 +58,9 @@ int WinMain(int &argc, char **argv)
         return -1;
     PrepareMainPanel();
     RunUserInterface();
+    StopRecording();
     CloseCom(com);
+    DiscardPanel(pHistory);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
     return 0;

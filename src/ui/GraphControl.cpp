@@ -2,6 +2,8 @@
 
 #include "ui/UserInterface.h"
 
+#include <QTextStream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,11 @@ template <class T> void SetBrushIfChanged(T *item, const QColor &color)
 void PaintOnTop(QCPLayerable *plot)
 {
     plot->setLayer(plot->layer());
+}
+
+QString Cell(double value)
+{
+    return std::isfinite(value) ? QString::number(value, 'g', 10) : QString();
 }
 
 } // namespace
@@ -313,6 +320,55 @@ QColor GraphControl::plotColor(int handle) const
     if (!p)
         return {};
     return p->curve ? p->curve->pen().color() : p->rect->brush().color();
+}
+
+QString GraphControl::csvData() const
+{
+    QString text;
+    QTextStream out(&text);
+    std::vector<QVector<QPointF>> curves;
+    for (const Plot &p : mActive)
+        if (p.curve)
+            curves.push_back(curvePoints(p.handle));
+    const bool sharedX = std::all_of(curves.begin(), curves.end(), [&](const auto &curve) {
+        return curve.size() == curves.front().size() &&
+               std::equal(curve.begin(), curve.end(), curves.front().begin(),
+                          [](const QPointF &a, const QPointF &b) { return a.x() == b.x(); });
+    });
+    if (!curves.empty() && sharedX) {
+        QStringList columns = property("dataColumns").toString().split(QLatin1Char(','));
+        if (columns.size() != int(curves.size()) + 1) {
+            columns = QStringList{QStringLiteral("x")};
+            for (std::size_t c = 1; c <= curves.size(); ++c)
+                columns << QStringLiteral("curve %1").arg(c);
+        }
+        out << columns.join(QLatin1Char(',')) << '\n';
+        for (qsizetype i = 0; i < curves.front().size(); ++i) {
+            out << Cell(curves.front()[i].x());
+            for (const auto &curve : curves)
+                out << ',' << Cell(curve[i].y());
+            out << '\n';
+        }
+    } else if (!curves.empty()) {
+        out << "curve,x,y\n";
+        for (std::size_t c = 0; c < curves.size(); ++c)
+            for (const QPointF &point : curves[c])
+                out << c + 1 << ',' << Cell(point.x()) << ',' << Cell(point.y()) << '\n';
+    }
+    const QList<QRectF> rects = rectangles();
+    if (!rects.isEmpty()) {
+        out << (text.isEmpty() ? "" : "\n") << "rectangle,x1,y1,x2,y2\n";
+        for (qsizetype r = 0; r < rects.size(); ++r)
+            out << r + 1 << ',' << Cell(rects[r].left()) << ',' << Cell(rects[r].top()) << ','
+                << Cell(rects[r].right()) << ',' << Cell(rects[r].bottom()) << '\n';
+    }
+    if (!mCursors.empty()) {
+        out << (text.isEmpty() ? "" : "\n") << "cursor,x,y\n";
+        for (std::size_t c = 0; c < mCursors.size(); ++c)
+            out << c + 1 << ',' << Cell(mCursors[c].x) << ',' << Cell(mCursors[c].y) << '\n';
+    }
+    out.flush();
+    return text;
 }
 
 } // namespace dazov

@@ -40,6 +40,12 @@ public:
     int setCursor(int cursor, double x, double y);
     int cursor(int cursor, double *x, double *y) const;
 
+    // The curves, when they share their x positions, as one row per position: columns named
+    // by the dynamic property `dataColumns` ("x,first curve,second curve"), else "x,curve
+    // 1,..."; curves that do not share them, one row per point. Then the rectangles and the
+    // cursors. A point with no value is an empty cell.
+    QString csvData() const override;
+
     // For tests.
     int plotCount() const { return static_cast<int>(mActive.size()); }
     int curveCount() const;

@@ -3,6 +3,17 @@
 #include "ui/CachingTicker.h"
 #include "ui/UserInterface.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -19,6 +30,11 @@ PlotWidget::PlotWidget(QWidget *parent)
     setAutoAddPlottableToLegend(false);
     for (QCPAxis *axis : {xAxis, yAxis})
         axis->setTicker(QSharedPointer<CachingTicker>::create());
+    // A click gives the plot the focus for Ctrl+C, without a place in the Tab order.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, &PlotWidget::copyPicture);
 }
 
 PlotWidget::~PlotWidget() = default;
@@ -94,6 +110,73 @@ void PlotWidget::prepareReplot()
         xAxis->rescale(true);
     if (mAutoY)
         yAxis->rescale(true);
+}
+
+QImage PlotWidget::picture()
+{
+    flushReplot();
+    return grab().toImage();
+}
+
+void PlotWidget::copyPicture()
+{
+    QApplication::clipboard()->setImage(picture());
+}
+
+bool PlotWidget::savePicture(const QString &path)
+{
+    return picture().save(path, "PNG");
+}
+
+bool PlotWidget::saveData(const QString &path) const
+{
+    const QByteArray data = csvData().toUtf8();
+    QFile file(path);
+    return !data.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(data) == data.size() && file.flush();
+}
+
+QMenu *PlotWidget::exportMenu()
+{
+    auto *menu = new QMenu(this);
+    QAction *copy = menu->addAction(tr("&Copy picture"), this, &PlotWidget::copyPicture);
+    copy->setShortcut(QKeySequence::Copy);
+    menu->addAction(tr("Save picture as &PNG..."), this,
+                    [this] { saveAs("png", [this](const QString &p) { return savePicture(p); }); });
+    QAction *data = menu->addAction(tr("Save data as C&SV..."), this, [this] {
+        saveAs("csv", [this](const QString &p) { return saveData(p); });
+    });
+    data->setEnabled(!csvData().isEmpty());
+    return menu;
+}
+
+void PlotWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = exportMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void PlotWidget::saveAs(const char *extension, const std::function<bool(const QString &)> &save)
+{
+    static constexpr const char *FOLDER_SETTING = "export/folder";
+    char folder[MAX_PATHNAME_LEN] = "";
+    GetKeptSetting(FOLDER_SETTING, folder, int(sizeof folder));
+    const QString name =
+        QStringLiteral("%1-%2.%3")
+            .arg(objectName(),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                 QLatin1String(extension));
+    char path[MAX_PATHNAME_LEN];
+    const QByteArray start = *folder ? QByteArray(folder) : QFile::encodeName(QDir::homePath());
+    const QByteArray filter = QByteArray("*.") + extension;
+    if (FileSelectPopup(start.constData(), name.toUtf8().constData(), filter.constData(), "Save",
+                        VAL_SAVE_BUTTON, 0, 1, 1, 1, path) <= 0)
+        return;
+    const QString chosen = QFile::decodeName(path);
+    KeepSetting(FOLDER_SETTING, QFile::encodeName(QFileInfo(chosen).absolutePath()).constData());
+    if (!save(chosen))
+        QMessageBox::warning(this, windowTitle(), tr("%1 could not be written.").arg(chosen));
 }
 
 } // namespace dazov

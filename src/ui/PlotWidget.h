@@ -4,11 +4,14 @@
 // Every change calls requestReplot(); the replot follows at the next tick of the repaint
 // clock, with every other control changed meanwhile, so a loop may feed thousands of frames
 // a second. A replot only schedules a paint, which draws the plot's layers straight into the
-// window.
+// window. Its context menu copies the picture (also Ctrl+C once the plot has the focus),
+// saves it as PNG, and saves its data as CSV.
 
 #include "ui/RepaintClock.h"
 
 #include <qcustomplot.h>
+
+#include <functional>
 
 namespace dazov {
 
@@ -32,8 +35,20 @@ public:
     // Replots done since creation (for tests and benchmarks).
     int replotCount() const { return mReplots; }
 
+    // The plot as shown, at the widget's size in device pixels.
+    QImage picture();
+    void copyPicture();
+    bool savePicture(const QString &path);
+    // What the plot shows as comma-separated values, a header line first; empty when it
+    // shows nothing.
+    virtual QString csvData() const { return {}; }
+    bool saveData(const QString &path) const;
+    // The menu of the right mouse button: Copy picture, Save picture as PNG, Save data as CSV.
+    QMenu *exportMenu();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Called before each replot; the default applies autoscaling over the plottables.
     virtual void prepareReplot();
     void flushPaint() override { flushReplot(); }
@@ -41,6 +56,9 @@ protected:
     bool autoScaleY() const { return mAutoY; }
 
 private:
+    // Asks for a file of that extension and saves there; a failure is said in a message box.
+    void saveAs(const char *extension, const std::function<bool(const QString &)> &save);
+
     bool mDirty = false;
     bool mAutoX = false;
     bool mAutoY = false;

@@ -194,4 +194,27 @@ QVector<double> StripChartControl::shownPoints(int trace) const
     return points;
 }
 
+QString StripChartControl::csvData() const
+{
+    if (mCount == 0)
+        return {};
+    QStringList columns = property("dataColumns").toString().split(QLatin1Char(','));
+    if (columns.size() != mTraces + 1) {
+        columns = QStringList{QStringLiteral("point")};
+        for (int t = 1; t <= mTraces; ++t)
+            columns << QStringLiteral("trace %1").arg(t);
+    }
+    std::vector<QVector<double>> traces;
+    for (int t = 1; t <= mTraces; ++t)
+        traces.push_back(tracePoints(t));
+    QString text = columns.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (int i = 0; i < mCount; ++i) {
+        text += QString::number(i + 1);
+        for (const auto &trace : traces)
+            text += QLatin1Char(',') + QString::number(trace[i], 'g', 10);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
 } // namespace dazov

@@ -40,6 +40,10 @@ public:
     int plot(const double *values, int count);
     void clear();
 
+    // The history, oldest first: one row per point, one column per trace, named by the
+    // dynamic property `dataColumns` ("point,first trace,...") or "point,trace 1,...".
+    QString csvData() const override;
+
     // For tests: the points kept for a trace (from 1), oldest first, and the values the
     // chart's graph holds, left to right.
     int pointCount() const { return mCount; }

@@ -72,6 +72,19 @@ int ReplaceTextBoxLine(int panel, Ctrl ctrl, int line, const char *text)
     return 0;
 }
 
+int AppendTextBoxLine(int panel, Ctrl ctrl, const char *text)
+{
+    int error = 0;
+    QPlainTextEdit *box = TextBox(panel, ctrl, &error);
+    if (!box)
+        return error;
+    if (!text)
+        return UIE_BAD_VALUE;
+    const QSignalBlocker blocker(box);
+    box->appendPlainText(QString::fromUtf8(text));
+    return 0;
+}
+
 int GetTextBoxLine(int panel, Ctrl ctrl, int line, char *text, int size)
 {
     int error = 0;

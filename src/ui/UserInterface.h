@@ -224,6 +224,8 @@ int NewCtrl(int panel, int style, const char *label, int top, int left);
 int DisplayImageFile(int panel, Ctrl ctrl, const char *fileName);
 int ReplaceTextBoxLine(int panel, Ctrl ctrl, int line, const char *text);
 int GetTextBoxLine(int panel, Ctrl ctrl, int line, char *text, int size);
+// Adds a line at the end of a text box; a box with a line limit drops its first line when full.
+int AppendTextBoxLine(int panel, Ctrl ctrl, const char *text);
 
 // Modal file dialog; the path goes to pathOut (MAX_PATHNAME_LEN bytes). Returns one of
 // VAL_NO_FILE_SELECTED, VAL_EXISTING_FILE_SELECTED, VAL_NEW_FILE_SELECTED, or UIE_BAD_VALUE
@@ -254,6 +256,11 @@ int GetGraphCursor(int panel, Ctrl graph, int cursor, double *x, double *y);
 // Strip charts: values hold one point of every trace per run, trace 1 first, oldest first.
 int PlotStripChart(int panel, Ctrl chart, const double *values, int count);
 int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value);
+
+// A setting kept between runs of the program in the user's own settings file. An empty text
+// when the setting was never kept.
+int GetKeptSetting(const char *key, char *value, int size);
+int KeepSetting(const char *key, const char *value);
 
 // The program's directory (MAX_PATHNAME_LEN bytes).
 int GetProjectDir(char *directory);

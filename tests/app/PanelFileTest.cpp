@@ -98,6 +98,7 @@ struct Control
 const Control controls[] = {
     {"StatusText", false, TextIndicator},
     {"TOGGBTN_ParaII", false, Toggle},
+    {"TOGGBTN_History", false, Toggle},
     {"DropDCom", false, Ring},
     {"RBTRam", false, Radio},
     {"RBTEeprom", false, Radio},
@@ -134,6 +135,8 @@ const Control controls[] = {
     {"VideoGraph", false, Graph},
     {"StripChart", false, Strip},
     {"StripZoom", false, CheckBox},
+    {"Record", false, CheckBox},
+    {"RecordRows", false, TextIndicator},
     {"DecoHeader", false, Decoration},
     {"PictureLogo", false, Picture},
     {"TEXTBOXSensorInfo", true, TextBox},
@@ -211,6 +214,9 @@ TEST_F(PanelFileTest, EveryNameQuotedInTheLogicIsAControlOrItsCallback)
     }
     known.insert("CC_PANEL");
     known.insert("CC_POPUP");
+    // The status history's window and its text box (StatusHistoryTest).
+    known.insert("CC_HISTORY");
+    known.insert("StatusHistory");
     const auto quoted = QuotedIdentifiers();
     ASSERT_GT(quoted.size(), 30u) << "the sources were not found";
     for (const auto &[name, file] : quoted)

@@ -3,9 +3,11 @@
 #include "EventPump.h"
 
 #include "app/Startup.h"
+#include "app/StatusHistory.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
+#include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
@@ -47,7 +49,9 @@ void ProgramTest::StartProgram(std::vector<std::string> sensorOptions)
 void ProgramTest::TearDown()
 {
     stop_flag = 1;
+    StopRecording();
     CloseCom(com);
+    DiscardPanel(pHistory);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
     OpenStatusLog(nullptr);
