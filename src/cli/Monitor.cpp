@@ -1,0 +1,86 @@
+#include "cli/Commands.h"
+#include "cli/MeasurementRows.h"
+
+#include "link/Exchange.h"
+#include "link/Status.h"
+#include "monitor/Measurement.h"
+#include "monitor/RunRequest.h"
+#include "params/ParamVars.h"
+#include "params/ParameterSet.h"
+#include "params/ParameterTransfer.h"
+#include "serial/SerialLine.h"
+
+#include <csignal>
+#include <cstdio>
+
+namespace dazov::cli {
+
+static volatile std::sig_atomic_t interrupted = 0;
+
+static void Interrupt(int)
+{
+    interrupted = 1;
+}
+
+// An interrupt lets the measurement under way finish, so the last row is complete.
+static void EndOnInterrupt()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = Interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int Monitor(const CliCommandLine &line)
+{
+    EndOnInterrupt();
+    // The requests carry the sensor's own set, as the panel's run loop does once connected.
+    const ParameterRead read = ReadSensorParameters(RAM, ParameterSet{});
+    if (read.outcome != Outcome::Answered) {
+        ShowStatus("Timeout RS232-Line!");
+        return Fail(EXIT_NO_ANSWER, "Timeout RS232-Line!");
+    }
+    SetCurrentParameters(read.set);
+
+    const RowFormat format = line.format == "json" ? RowFormat::Json : RowFormat::Csv;
+    std::fputs(HeaderRow(format).c_str(), stdout);
+    const double start = Timer();
+    long rows = 0;
+    const SubscriptionId echo = SubscribeToMeasurements(
+        [](const Measurement &m, MeasuredBy) { TakeSensorSetPoint(m.tVal, m.tTol); });
+    const SubscriptionId printer = SubscribeToMeasurements([&](const Measurement &m, MeasuredBy) {
+        const RowTime time{(Timer() - start) * 1000.0, WallTimeNow()};
+        std::fputs(MeasurementRow(format, time, m).c_str(), stdout);
+        std::fflush(stdout);
+        ++rows;
+    });
+
+    int result = EXIT_OK;
+    bool first = true;
+    while (!interrupted && !(line.count && rows >= *line.count) &&
+           !(line.seconds && Timer() - start >= *line.seconds)) {
+        Request run = RunRequest(CurrentParameters().words);
+        if (first) {
+            run.onWritten = [](bool written) {
+                if (written)
+                    ShowStatus("Line Ok!");
+            };
+            first = false;
+        }
+        const Reply reply = Exchange(run);
+        if (!reply.Answered()) {
+            ShowStatus("Timeout RS232-Line!");
+            result = Fail(EXIT_NO_ANSWER, "Timeout RS232-Line!");
+            break;
+        }
+        PublishMeasurement(DecodeMeasurement(reply.frame.words), MeasuredBy::RunLoop);
+    }
+    UnsubscribeFromMeasurements(printer);
+    UnsubscribeFromMeasurements(echo);
+    return result;
+}
+
+} // namespace dazov::cli
