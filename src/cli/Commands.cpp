@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "link/CarriedPacket.h"
 #include "link/Exchange.h"
 #include "link/Identification.h"
 #include "link/SensorTypes.h"
@@ -170,7 +171,7 @@ int ReadVideo(const std::string &out)
             return NoAnswer("Timeout-RS-232...");
         return Fail(EXIT_CHECK, "Error reading HARDWARE-info!");
     }
-    const Reply run = Exchange(RunRequest(ParameterSet{}.words));
+    const Reply run = Exchange(RunRequest(CarriedPacket()));
     if (!run.Answered())
         return FailedExchange(run.outcome, "Timeout RS232-Line!");
     ForgetVideoLine();
