@@ -14,7 +14,8 @@ int DiffParameters(int target, const std::string &file);
 int ReadVideo(const std::string &out);
 int TeachSetPoint();
 int ResetMaxMin();
-int Monitor(const CliCommandLine &line);
+// Publishes to the broker --mqtt names as well, the sensor known by its device.
+int Monitor(const CliCommandLine &line, const std::string &device);
 
 // The status text of the failure under the program's name, and the code that goes with it.
 int Fail(int code, const std::string &text);

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/MeasurementRows.h"
+#include "cli/MqttPublisher.h"
 
 #include "link/Exchange.h"
 #include "link/Status.h"
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace dazov::cli {
 
@@ -34,9 +36,16 @@ static void EndOnInterrupt()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int Monitor(const CliCommandLine &line)
+int Monitor(const CliCommandLine &line, const std::string &device)
 {
     EndOnInterrupt();
+    std::unique_ptr<MqttPublisher> publisher;
+    if (!line.mqtt.empty()) {
+        publisher = std::make_unique<MqttPublisher>(
+            line.mqtt, line.topic + "/" + SensorId(device) + "/measurement", line.retain);
+        if (!publisher->Error().empty())
+            return Fail(EXIT_USAGE, publisher->Error());
+    }
     // The requests carry the sensor's own set, as the panel's run loop does once connected.
     const ParameterRead read = ReadSensorParameters(RAM, ParameterSet{});
     if (read.outcome != Outcome::Answered) {
@@ -56,6 +65,11 @@ int Monitor(const CliCommandLine &line)
         std::fputs(MeasurementRow(format, time, m).c_str(), stdout);
         std::fflush(stdout);
         ++rows;
+        if (publisher) {
+            std::string message = MeasurementRow(RowFormat::Json, time, m);
+            message.pop_back(); // the line's end
+            publisher->Publish(message);
+        }
     });
 
     int result = EXIT_OK;

@@ -17,7 +17,7 @@
 using namespace dazov;
 using namespace dazov::cli;
 
-static int RunCommand(const CliCommandLine &line)
+static int RunCommand(const CliCommandLine &line, const std::string &device)
 {
     const std::string &c = line.command;
     const int target = !line.operands.empty() && line.operands[0] == "eeprom" ? EEPROM : RAM;
@@ -35,7 +35,7 @@ static int RunCommand(const CliCommandLine &line)
         return TeachSetPoint();
     if (c == "reset-maxmin")
         return ResetMaxMin();
-    return Monitor(line);
+    return Monitor(line, device);
 }
 
 static int OpenAndRun(const CliCommandLine &line)
@@ -54,7 +54,7 @@ static int OpenAndRun(const CliCommandLine &line)
         ShowSzStatus();
         Fail(EXIT_USAGE, device + ": " + OpenErrorText(opened));
     } else {
-        result = RunCommand(line);
+        result = RunCommand(line, device);
         CloseCom(com);
     }
     StopSimulator();
