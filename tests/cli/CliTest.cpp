@@ -410,3 +410,24 @@ TEST(CliOnAPort, TalksToTheSensorOnTheGivenDevice)
     EXPECT_EQ(run.out, WordFileText(SIM_DEFAULTS));
     EXPECT_EQ(sensor.receivedFrames(), std::vector<std::string>{FrameLine(dazov::ORD_GET_EEPROM)});
 }
+
+TEST(CliOnAPort, ASecondCommandOnABusyPortIsRefusedAndMonitorGoesOn)
+{
+    SimulatedSensor sensor({"--paced"});
+    CliProcess monitor({"--port", sensor.device(), "monitor"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Lines(monitor.out()).size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const CliRun second = RunCli({"--port", sensor.device(), "get", "ram"});
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_NE(second.err.find("Cannot open port"), std::string::npos) << second.err;
+    const std::size_t rows = Lines(monitor.out()).size();
+    while (Lines(monitor.out()).size() < rows + 10 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    monitor.interrupt();
+    EXPECT_EQ(monitor.wait(), 0);
+    EXPECT_GE(Lines(monitor.out()).size(), rows + 10);
+    // Only monitor's frames reached the sensor.
+    for (const int order : sensor.receivedOrders())
+        EXPECT_TRUE(order == dazov::ORD_GET_RAM || order == dazov::ORD_RUN) << order;
+}
