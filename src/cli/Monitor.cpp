@@ -58,12 +58,15 @@ int Monitor(const CliCommandLine &line, const std::string &device)
     std::fputs(HeaderRow(format).c_str(), stdout);
     const double start = Timer();
     long rows = 0;
+    // A reader that went away (monitor | head) ends the measuring, as it would end by SIGPIPE.
+    bool outputLost = false;
     const SubscriptionId echo = SubscribeToMeasurements(
         [](const Measurement &m, MeasuredBy) { TakeSensorSetPoint(m.tVal, m.tTol); });
     const SubscriptionId printer = SubscribeToMeasurements([&](const Measurement &m, MeasuredBy) {
         const RowTime time{(Timer() - start) * 1000.0, WallTimeNow()};
-        std::fputs(MeasurementRow(format, time, m).c_str(), stdout);
-        std::fflush(stdout);
+        if (std::fputs(MeasurementRow(format, time, m).c_str(), stdout) < 0 ||
+            std::fflush(stdout) != 0)
+            outputLost = true;
         ++rows;
         if (publisher) {
             std::string message = MeasurementRow(RowFormat::Json, time, m);
@@ -74,7 +77,7 @@ int Monitor(const CliCommandLine &line, const std::string &device)
 
     int result = EXIT_OK;
     bool first = true;
-    while (!interrupted && !(line.count && rows >= *line.count) &&
+    while (!interrupted && !outputLost && !(line.count && rows >= *line.count) &&
            !(line.seconds && Timer() - start >= *line.seconds)) {
         Request run = RunRequest(CurrentParameters().words);
         if (first) {
@@ -92,6 +95,8 @@ int Monitor(const CliCommandLine &line, const std::string &device)
         }
         PublishMeasurement(DecodeMeasurement(reply.frame.words), MeasuredBy::RunLoop);
     }
+    if (outputLost && result == EXIT_OK)
+        result = Fail(EXIT_USAGE, "standard output cannot be written");
     UnsubscribeFromMeasurements(printer);
     UnsubscribeFromMeasurements(echo);
     return result;

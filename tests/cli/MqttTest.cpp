@@ -266,3 +266,18 @@ TEST_F(MqttTest, ABrokerGoneAwayCostsOnlyTheOutagesMessagesAndMeasuringGoesOn)
     EXPECT_LT(lostSeconds, down + 8.0);
     EXPECT_GE(rows.size() - 1 - last, 20u) << "publishing did not come back";
 }
+
+TEST_F(MqttTest, WithRetainALateSubscriberGetsTheLastMeasurement)
+{
+    Broker broker;
+    const CliRun run = RunCli({"--port", device, "monitor", "--count", "5", "--mqtt",
+                               broker.address(), "--topic", "plant", "--retain"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string out = TemporaryPath("late");
+    int late = SpawnQuietly({"mosquitto_sub", "-h", "127.0.0.1", "-p",
+                             std::to_string(broker.port()), "-t", topic, "-C", "1", "-W", "10"},
+                            out);
+    waitpid(late, nullptr, 0);
+    EXPECT_EQ(ReadWholeFile(out), MessageFor(Lines(run.out).back()) + "\n");
+    std::remove(out.c_str());
+}
