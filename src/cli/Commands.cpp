@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ParameterNames.h"
 #include "link/CarriedPacket.h"
 #include "link/Exchange.h"
 #include "link/Identification.h"
@@ -9,7 +10,6 @@
 #include "monitor/RunRequest.h"
 #include "monitor/VideoLine.h"
 #include "params/AnalogMemoryReset.h"
-#include "params/ParameterNames.h"
 #include "params/ParameterSet.h"
 #include "params/ParameterTransfer.h"
 

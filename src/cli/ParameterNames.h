@@ -1,6 +1,6 @@
 #pragma once
 
-// How a parameter word is named and read outside the panels: its name as the program's
+// How a parameter word is named and read on the command line: its name as the program's
 // variables call it, its unit, and its value in that unit.
 
 #include "params/ParameterLimits.h"

@@ -1,4 +1,4 @@
-#include "params/ParameterNames.h"
+#include "cli/ParameterNames.h"
 
 #include "params/WordConversion.h"
 
