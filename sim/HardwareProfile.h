@@ -17,6 +17,9 @@ struct HardwareProfile
     std::size_t versionBytes = 72;
     // Samples that replace the first ones of every video line.
     std::vector<Word> videoStart;
+    // Every parameter set sent is stored with its first word (power) one higher: a sensor
+    // that keeps something other than it was sent.
+    bool misstores = false;
 };
 
 Word pixelsForSensorType(Word sensorType);

@@ -29,11 +29,13 @@ std::chrono::nanoseconds byteTime(const LoopSettings &settings)
 
 } // namespace
 
-LineLoop::LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Trace *trace)
+LineLoop::LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Trace *trace,
+                   Trace *replyTrace)
     : m_master(master)
     , m_sensor(sensor)
     , m_settings(settings)
     , m_trace(trace)
+    , m_replyTrace(replyTrace)
     , m_assembler(byteTime(settings), PartialFrameIdleLimit)
     , m_pacer(byteTime(settings))
     , m_delivery(settings.delivery)
@@ -72,6 +74,8 @@ void LineLoop::answerCompleteFrames(MonoTime now)
         if (!reply || m_settings.silent)
             continue;
         applyFaults(*reply, order, m_settings.faults);
+        if (m_replyTrace)
+            m_replyTrace->record(reply->bytes);
         ++m_answered;
         m_chatter.noteAnswered(order);
         sendReply(reply->bytes, frame->complete + replyDelay());

@@ -43,7 +43,8 @@ enum class LoopEnd { Shutdown, Hangup, LineFailure };
 class LineLoop
 {
 public:
-    LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Trace *trace);
+    LineLoop(int master, Sensor &sensor, const LoopSettings &settings, Trace *trace,
+             Trace *replyTrace);
 
     LoopEnd run();
 
@@ -63,6 +64,7 @@ private:
     Sensor &m_sensor;
     const LoopSettings &m_settings;
     Trace *m_trace;
+    Trace *m_replyTrace;
     FrameAssembler m_assembler;
     LinePacer m_pacer;
     Delivery m_delivery;

@@ -302,6 +302,16 @@ const std::vector<OptionRule> &optionRules()
              p.options.tracePath = v;
              return !v.empty();
          }},
+        {"--reply-trace", Takes::Value,
+         [](P p, Value v) {
+             p.options.replyTracePath = v;
+             return !v.empty();
+         }},
+        {"--misstore", Takes::Nothing,
+         [](P p, Value) {
+             p.options.hardware.misstores = true;
+             return true;
+         }},
         {"--link", Takes::Value,
          [](P p, Value v) {
              p.options.linkPath = v;
@@ -394,6 +404,8 @@ Hardware:
   --board N           board type (default 100)
   --firmware TEXT     firmware text (default "VANTREL-SIM V2.3")
   --video-start W,... the video line starts with these samples
+  --misstore          store every parameter set sent with its first word one
+                      higher
 
 Line:
   --unpaced           answer at once instead of at 19200 baud; not with
@@ -406,6 +418,7 @@ Line:
                       first of them arrived)
   --link PATH         symbolic link PATH -> slave path, removed on exit
   --trace FILE        log every received command frame as hex, one per line
+  --reply-trace FILE  log every reply the sensor gives as hex, one per line
 
 Faults:
   --silent            never answer

@@ -14,6 +14,7 @@ struct Options
     HardwareProfile hardware;
     LoopSettings loop;
     std::string tracePath;
+    std::string replyTracePath;
     std::string linkPath;
     bool showHelp = false;
 };

@@ -41,12 +41,12 @@ std::optional<Reply> Sensor::handle(Word order, const Payload &payload)
 {
     switch (static_cast<Order>(order)) {
     case Order::SendRam:
-        m_ram = payload;
+        m_ram = stored(payload);
         return std::nullopt;
     case Order::GetRam:
         return frameReply(Order::GetRam, m_ram);
     case Order::SendEeprom:
-        m_eeprom = payload;
+        m_eeprom = stored(payload);
         return std::nullopt;
     case Order::GetEeprom:
         return frameReply(Order::GetEeprom, m_eeprom);
@@ -70,6 +70,14 @@ std::optional<Reply> Sensor::handle(Word order, const Payload &payload)
         return calibrate(payload);
     }
     return std::nullopt;
+}
+
+ParameterSet Sensor::stored(const Payload &payload) const
+{
+    ParameterSet set = payload;
+    if (m_hardware.misstores)
+        ++set[0];
+    return set;
 }
 
 Reply Sensor::run()

@@ -24,6 +24,7 @@ public:
     Reply repeatMeasurement() const;
 
 private:
+    ParameterSet stored(const Payload &payload) const;
     Reply run();
     Reply teach();
     Reply videoBlock(Word firstSample) const;

@@ -30,11 +30,15 @@ int simulate(const Options &options)
     std::optional<Trace> trace;
     if (!options.tracePath.empty())
         trace.emplace(options.tracePath);
+    std::optional<Trace> replyTrace;
+    if (!options.replyTracePath.empty())
+        replyTrace.emplace(options.replyTracePath);
 
     std::cout << pty.slavePath() << std::endl;
 
     Sensor sensor(options.hardware);
-    LineLoop loop(pty.master(), sensor, options.loop, trace ? &*trace : nullptr);
+    LineLoop loop(pty.master(), sensor, options.loop, trace ? &*trace : nullptr,
+                  replyTrace ? &*replyTrace : nullptr);
     switch (loop.run()) {
     case LoopEnd::Shutdown:
         return 0;

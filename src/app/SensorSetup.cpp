@@ -1,7 +1,7 @@
 #include "app/SensorSetup.h"
 
-#include "app/SensorTypes.h"
 #include "link/Identification.h"
+#include "link/SensorTypes.h"
 #include "params/ArrayOps.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"

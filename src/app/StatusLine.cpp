@@ -3,57 +3,11 @@
 #include "app/StatusHistory.h"
 
 #include "link/Status.h"
+#include "link/StatusLog.h"
 #include "params/Panels.h"
-#include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace dazov {
-
-static int statusLog = -1;
-static std::string logName;
-static double logStart;
-
-static void EndStatusLog()
-{
-    if (statusLog >= 0)
-        close(statusLog);
-    statusLog = -1;
-}
-
-static void ReportUnwritableLog(int error)
-{
-    std::fprintf(stderr,
-                 "vantrel-dazov: the status log %s cannot be written (%s); going on "
-                 "without it\n",
-                 logName.c_str(), std::strerror(error));
-    EndStatusLog();
-}
-
-static void WriteToStatusLog(const char *text)
-{
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%.0f\t", (Timer() - logStart) * 1000.0);
-    const std::string line = stamp + std::string(text) + '\n';
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t written = write(statusLog, line.data() + done, line.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ReportUnwritableLog(written < 0 ? errno : EIO);
-            return;
-        }
-        done += std::size_t(written);
-    }
-}
 
 static void ShowOnStatusLine(const char *text)
 {
@@ -62,8 +16,7 @@ static void ShowOnStatusLine(const char *text)
     // reach past its edge: what the operator does on page 2 is answered there too.
     SetCtrlVal(pPopup, "StatusTextPopup", text);
     AddToStatusHistory(text);
-    if (statusLog >= 0)
-        WriteToStatusLog(text);
+    WriteToStatusLog(text);
 }
 
 void InstallStatusLine()
@@ -71,39 +24,9 @@ void InstallStatusLine()
     SetStatusSink(ShowOnStatusLine);
 }
 
-// The log's own descriptor, numbered above the standard streams so that it stays the log's
-// whatever becomes of them. A file opens non-blocking: a FIFO without a reader, or one whose
-// reader stops reading, fails at once instead of holding up the program.
-static int OpenLogDescriptor(const char *path)
-{
-    if (std::strcmp(path, "-") == 0)
-        return fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int fd =
-        open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 || fd > STDERR_FILENO)
-        return fd;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    close(fd);
-    return moved;
-}
-
 bool OpenStatusLog(const char *path)
 {
-    EndStatusLog();
-    if (!path)
-        return true;
-    logStart = Timer();
-    logName = std::strcmp(path, "-") == 0 ? "on standard output" : path;
-    statusLog = OpenLogDescriptor(path);
-    if (statusLog >= 0)
-        return true;
-    const int error = errno;
-    // With no one to read it, the log is left out; a file that cannot be made is an error.
-    if (error == ENXIO || error == EBADF) {
-        ReportUnwritableLog(error);
-        return true;
-    }
-    return false;
+    return OpenStatusLog(path, "vantrel-dazov");
 }
 
 } // namespace dazov

@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
-#include "app/SimulatorProcess.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
 #include "serial/SerialLine.h"
+#include "serial/SimulatorProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,9 +1,8 @@
 #include "calib/Teach.h"
 
-#include "link/CarriedPacket.h"
-#include "link/Exchange.h"
 #include "link/LineTurns.h"
 #include "link/Status.h"
+#include "link/Teach.h"
 #include "params/Transfer.h"
 #include "ui/UserInterface.h"
 
@@ -11,13 +10,7 @@ namespace dazov {
 
 static void Teach()
 {
-    Request teach;
-    teach.order = ORD_TEACH;
-    // The packet goes as it is: the last reply accepted or the last packet sent.
-    teach.words = CarriedPacket();
-    teach.test = LimitTest::Reached;
-    teach.onWritten = [](bool) { ShowStatus("New setpoint value teached!"); };
-    if (Exchange(teach).Answered()) {
+    if (ExchangeTeach([](bool) { ShowStatus("New setpoint value teached!"); }).Answered()) {
         PushGET(RAM);
     } else {
         // Without an answer nothing was taught; the text above must not stand.

@@ -4,6 +4,7 @@
 #include "link/LineTurns.h"
 #include "link/Status.h"
 #include "monitor/Measurement.h"
+#include "monitor/RunRequest.h"
 #include "params/Panels.h"
 #include "params/ParamVars.h"
 #include "params/ParameterSet.h"
@@ -49,9 +50,7 @@ void PushRUN()
     do {
         // Commands asked for during the pass get the line when it ends.
         LineTurn turn;
-        Request run;
-        run.order = ORD_RUN;
-        run.words = CurrentParameters().words;
+        Request run = RunRequest(CurrentParameters().words);
         run.abandon = [] { return stop_flag != 0; };
         if (first) {
             run.onWritten = [](bool written) {

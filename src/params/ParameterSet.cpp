@@ -48,4 +48,11 @@ bool WriteParameterFile(const char *path, const ParameterSet &set)
     return WriteWordFile(path, words);
 }
 
+std::string ParameterFileText(const ParameterSet &set)
+{
+    uint32_t words[PNUM];
+    std::copy(set.words.begin(), set.words.end(), words);
+    return WordFileText(words);
+}
+
 } // namespace dazov

@@ -7,6 +7,8 @@
 #include "params/ParameterLimits.h"
 #include "params/WordFile.h"
 
+#include <string>
+
 namespace dazov {
 
 struct ParameterSet
@@ -31,5 +33,7 @@ struct ParameterFile
 
 ParameterFile ReadParameterFile(const char *path);
 bool WriteParameterFile(const char *path, const ParameterSet &set);
+// What WriteParameterFile writes, for another destination.
+std::string ParameterFileText(const ParameterSet &set);
 
 } // namespace dazov

@@ -146,17 +146,6 @@ int CreateTemporary(int folder, mode_t mode, char (&temporary)[NAME_MAX + 1])
     return -1;
 }
 
-std::string WordText(const uint32_t (&words)[PNUM])
-{
-    std::string text;
-    char line[16];
-    for (uint32_t word : words) {
-        std::snprintf(line, sizeof line, "%5u\n", unsigned(word));
-        text += line;
-    }
-    return text;
-}
-
 bool WriteText(int fd, const std::string &text)
 {
     std::size_t done = 0;
@@ -201,6 +190,17 @@ bool WriteInPlace(int folder, const char *name, const std::string &text)
 
 } // namespace
 
+std::string WordFileText(const uint32_t (&words)[PNUM])
+{
+    std::string text;
+    char line[16];
+    for (uint32_t word : words) {
+        std::snprintf(line, sizeof line, "%5u\n", unsigned(word));
+        text += line;
+    }
+    return text;
+}
+
 WordFileRead ReadWordFile(const char *path, uint16_t (&words)[PNUM])
 {
     FILE *file = OpenRegularFile(path);
@@ -244,7 +244,7 @@ bool WriteWordFile(const char *path, const uint32_t (&words)[PNUM])
     const Descriptor folder(OpenFolderOf(target, name));
     if (folder.fd < 0 || !*name)
         return false;
-    const std::string text = WordText(words);
+    const std::string text = WordFileText(words);
     if (exists && faccessat(folder.fd, ".", W_OK, AT_EACCESS) != 0)
         return WriteInPlace(folder.fd, name, text);
     return ReplaceFile(folder.fd, name, text, exists ? &existing : nullptr);

@@ -5,6 +5,7 @@
 #include "link/Frame.h"
 
 #include <cstdint>
+#include <string>
 
 namespace dazov {
 
@@ -14,6 +15,9 @@ enum class WordFileRead { Ok, Unreadable, TooShort, NotANumber };
 // regular file of at most 64 KiB is read; anything else is Unreadable, found without waiting
 // on it.
 WordFileRead ReadWordFile(const char *path, uint16_t (&words)[PNUM]);
+
+// The file's text: one word a line, right-aligned in five columns.
+std::string WordFileText(const uint32_t (&words)[PNUM]);
 
 // Replaces the file atomically: through a symbolic link its target is replaced, with the
 // old file's permission bits. A file that is not regular or is write-protected is refused.

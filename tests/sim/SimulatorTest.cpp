@@ -1241,6 +1241,51 @@ TEST(SimulatorTrace, RecordsEveryReceivedFrame)
     std::filesystem::remove(tracePath);
 }
 
+std::string hexLine(const Bytes &bytes)
+{
+    std::string line;
+    for (const std::uint8_t byte : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, line.empty() ? "%02X" : " %02X", byte);
+        line += hex;
+    }
+    return line;
+}
+
+TEST(SimulatorTrace, RecordsEveryReplyGiven)
+{
+    const auto tracePath = temporaryPath("vantrel-reply-trace");
+    Simulator sim({"--unpaced", "--reply-trace", tracePath.string()});
+    sim.send(commandFrame(OrdSendRam, {600, 1, 0x1AB}));
+    std::vector<Bytes> replies;
+    for (const std::uint16_t order : {OrdGetRam, OrdRun, OrdRun}) {
+        sim.send(commandFrame(order));
+        replies.push_back(sim.receive(FrameSize));
+    }
+
+    std::ifstream trace(tracePath);
+    for (const Bytes &reply : replies) {
+        std::string line;
+        ASSERT_TRUE(std::getline(trace, line));
+        EXPECT_EQ(line, hexLine(reply));
+    }
+    std::string more;
+    EXPECT_FALSE(std::getline(trace, more)) << "a command without reply left a line: " << more;
+    std::filesystem::remove(tracePath);
+}
+
+TEST(SimulatorProtocol, AMisstoringSensorKeepsPowerOneHigher)
+{
+    Simulator sim({"--misstore"});
+    const Words ramSet{700, 1, 400, 2, 0, 2, 10, 900, 450, 30, 0, 3, 3900, 10100, 5, 1000};
+    Words kept = ramSet;
+    kept[0] = 701;
+    sim.send(commandFrame(OrdSendRam, ramSet));
+    EXPECT_EQ(sim.request(OrdGetRam), kept);
+    sim.send(commandFrame(OrdSendEeprom, ramSet));
+    EXPECT_EQ(sim.request(OrdGetEeprom), kept);
+}
+
 TEST(SimulatorResync, FindsTheNextFrameAfterJunk)
 {
     struct Case

@@ -1,4 +1,4 @@
-#include "app/SimulatorProcess.h"
+#include "serial/SimulatorProcess.h"
 
 #include "SimulatorLaunch.h"
 

@@ -1,4 +1,4 @@
-#include "app/SensorTypes.h"
+#include "link/SensorTypes.h"
 
 namespace dazov {
 
