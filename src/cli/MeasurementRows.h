@@ -1,9 +1,11 @@
 #pragma once
 
-// A measurement as one row of text: CSV with a header row, or one JSON object per line.
+// A measurement as one row of text: the recording's CSV line (monitor/MeasurementCsv.h), or
+// one JSON object per line with the same values under names.
 
 #include "monitor/Measurement.h"
 
+#include <chrono>
 #include <string>
 
 namespace dazov::cli {
@@ -12,12 +14,10 @@ enum class RowFormat { Csv, Json };
 
 struct RowTime
 {
-    double msSinceStart = 0.0;
-    std::string wallTime; // ISO 8601, UTC, milliseconds
+    long long msSinceStart = 0;
+    std::chrono::system_clock::time_point wallClock;
 };
 
-// The current wall time in ISO 8601, UTC, with milliseconds.
-std::string WallTimeNow();
 // Empty for JSON, which names every value in its row.
 std::string HeaderRow(RowFormat format);
 std::string MeasurementRow(RowFormat format, const RowTime &time, const Measurement &m);

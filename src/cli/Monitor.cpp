@@ -11,6 +11,7 @@
 #include "params/ParameterTransfer.h"
 #include "serial/SerialLine.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -63,7 +64,8 @@ int Monitor(const CliCommandLine &line, const std::string &device)
     const SubscriptionId echo = SubscribeToMeasurements(
         [](const Measurement &m, MeasuredBy) { TakeSensorSetPoint(m.tVal, m.tTol); });
     const SubscriptionId printer = SubscribeToMeasurements([&](const Measurement &m, MeasuredBy) {
-        const RowTime time{(Timer() - start) * 1000.0, WallTimeNow()};
+        const RowTime time{std::llround((Timer() - start) * 1000.0),
+                           std::chrono::system_clock::now()};
         if (std::fputs(MeasurementRow(format, time, m).c_str(), stdout) < 0 ||
             std::fflush(stdout) != 0)
             outputLost = true;

@@ -4,6 +4,7 @@
 #include "link/Frame.h"
 #include "link/LinkState.h"
 #include "monitor/Measurement.h"
+#include "monitor/MeasurementCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +127,9 @@ std::vector<std::string> Fields(const std::string &row)
 // The row's values from left edge on, as the simulator's frame gives them.
 std::vector<std::string> ExpectedFields(const dazov::Measurement &m)
 {
-    return {
-        std::to_string(m.Ledge),   std::to_string(m.Redge),  std::to_string(m.Mvalue),
-        std::to_string(m.umValue), std::to_string(m.tVal),   std::to_string(m.tTol),
-        std::to_string(m.edcnt),   std::to_string(m.anaMax), std::to_string(dazov::ShownAnaMin(m))};
+    return {std::to_string(m.Ledge),   std::to_string(m.Redge),  std::to_string(m.Mvalue),
+            std::to_string(m.umValue), std::to_string(m.tVal),   std::to_string(m.tTol),
+            std::to_string(m.edcnt),   std::to_string(m.anaMax), std::to_string(m.anaMin)};
 }
 
 } // namespace
@@ -216,9 +216,7 @@ TEST_F(CliTest, MonitorGivesOneRowPerMeasurementTheSensorSent)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 101u);
-    EXPECT_EQ(rows[0], "time since start [ms],wall time [ISO 8601],left edge [px],right edge "
-                       "[px],value [px],value [µm],set-point [px],tolerance [px],edge "
-                       "count,analog max,analog min");
+    EXPECT_EQ(rows[0] + '\n', dazov::MeasurementCsvHeader()); // the panel's recording's
     const std::vector<dazov::Words> replies = Replies(dazov::ORD_RUN);
     ASSERT_EQ(replies.size(), 100u);
     double previousMs = -1;
@@ -228,8 +226,8 @@ TEST_F(CliTest, MonitorGivesOneRowPerMeasurementTheSensorSent)
         const double ms = std::stod(fields[0]);
         EXPECT_GE(ms, previousMs);
         previousMs = ms;
-        EXPECT_EQ(fields[1].size(), 24u) << fields[1]; // 2026-12-17T19:07:31.974Z
-        EXPECT_EQ(fields[1].back(), 'Z');
+        EXPECT_EQ(fields[1].size(), 29u) << fields[1]; // 2026-12-17T19:07:31.974+01:00
+        EXPECT_EQ(fields[1][10], 'T');
         EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end()),
                   ExpectedFields(dazov::DecodeMeasurement(replies[i])))
             << "row " << i;
@@ -254,11 +252,10 @@ TEST_F(CliTest, MonitorWritesJsonObjectsWithTheSameValues)
         const std::string &row = rows[i];
         EXPECT_EQ(row.front(), '{');
         EXPECT_EQ(row.back(), '}');
-        for (const std::string &pair :
-             {"\"left_edge_px\":" + std::to_string(m.Ledge) + ",",
-              "\"right_edge_px\":" + std::to_string(m.Redge) + ",",
-              "\"value_um\":" + std::to_string(m.umValue) + ",",
-              "\"analog_min\":" + std::to_string(dazov::ShownAnaMin(m)) + "}"})
+        for (const std::string &pair : {"\"left_edge_px\":" + std::to_string(m.Ledge) + ",",
+                                        "\"right_edge_px\":" + std::to_string(m.Redge) + ",",
+                                        "\"value_um\":" + std::to_string(m.umValue) + ",",
+                                        "\"analog_min\":" + std::to_string(m.anaMin) + "}"})
             EXPECT_NE(row.find(pair), std::string::npos) << pair << " in " << row;
     }
 }
