@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "app/Reconnection.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
@@ -17,6 +18,7 @@ int LoadPanels()
 {
     RegisterProgramCallbacks();
     InstallStatusLine();
+    InstallReconnection();
     SetParameterViewRedraw(RedrawParameterView);
     SubscribePanelsToMeasurements();
     pHandle = LoadPanel(0, UIR_FILE, 1);
@@ -38,7 +40,12 @@ void PrepareMainPanel()
 {
     GetProjectDir(proj_dir);
     InitVars();
+    com = PortToOpenAtStart();
+    SetCtrlVal(pHandle, "DropDCom", com);
+    announceChecks = true;
     InitRS232(com);
+    announceChecks = false;
+    ShowStartupNote(nullptr);
     DisplayPanel(pHandle);
 }
 
@@ -50,6 +57,7 @@ int WinMain(int &argc, char **argv)
         return -1;
     PrepareMainPanel();
     RunUserInterface();
+    ForgetLostLine();
     CloseCom(com);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);

@@ -2,12 +2,14 @@
 
 #include "EventPump.h"
 
+#include "app/Reconnection.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
 #include "link/LinkState.h"
 #include "link/Status.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
+#include "serial/RememberedPort.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -47,9 +49,12 @@ void ProgramTest::StartProgram(std::vector<std::string> sensorOptions)
 void ProgramTest::TearDown()
 {
     stop_flag = 1;
+    ForgetLostLine();
     CloseCom(com);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
+    // A device path a test chose may name another test's simulator later.
+    RememberPort("");
     OpenStatusLog(nullptr);
     if (!m_statusLog.empty())
         std::remove(m_statusLog.c_str());
