@@ -18,18 +18,16 @@ void ShowConnection(const std::string &text)
     SetCtrlVal(pHandle, "TextConnection", text.c_str());
 }
 
-// A value left from before would pass for one the sensor measured.
+} // namespace
+
 void ShowNoMeasuredValues()
 {
     for (ControlName control : MEASURED_VALUES)
         SetCtrlVal(pHandle, control, std::nan(""));
 }
 
-} // namespace
-
 void ShowConnectionChecking(const std::string &device)
 {
-    ShowNoMeasuredValues();
     ShowConnection("Checking " + device + " ...");
 }
 
@@ -59,7 +57,6 @@ void ShowSensorAnswered(const std::string &device, bool identified, const std::s
 
 void ShowConnectionLost(const std::string &device)
 {
-    ShowNoMeasuredValues();
     ShowConnection(device + " lost - waiting for it to come back");
 }
 

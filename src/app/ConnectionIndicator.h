@@ -1,13 +1,15 @@
 #pragma once
 
 // The connection at a glance, beside the port selector: the port, and the sensor that
-// answered on it or that none did. The measured-value indicators show no value (a dash)
-// while no sensor has answered.
+// answered on it or that none did.
 
 #include <string>
 
 namespace dazov {
 
+// The measured-value indicators show no value (a dash) from the start until a sensor
+// measures: the panel's own start values would pass for measured ones.
+void ShowNoMeasuredValues();
 void ShowConnectionChecking(const std::string &device);
 void ShowConnectionNotOpened(const std::string &device);
 void ShowNoSensorAnswered(const std::string &device);

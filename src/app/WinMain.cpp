@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "app/ConnectionIndicator.h"
 #include "app/Reconnection.h"
 #include "app/Startup.h"
 #include "app/StatusLine.h"
@@ -40,6 +41,7 @@ void PrepareMainPanel()
 {
     GetProjectDir(proj_dir);
     InitVars();
+    ShowNoMeasuredValues();
     com = PortToOpenAtStart();
     SetCtrlVal(pHandle, "DropDCom", com);
     announceChecks = true;
