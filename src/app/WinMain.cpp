@@ -1,4 +1,6 @@
 #include "app/AppState.h"
+#include "app/ConnectionIndicator.h"
+#include "app/Reconnection.h"
 #include "app/Startup.h"
 #include "app/StatusHistory.h"
 #include "app/StatusLine.h"
@@ -19,6 +21,7 @@ int LoadPanels()
 {
     RegisterProgramCallbacks();
     InstallStatusLine();
+    InstallReconnection();
     SetParameterViewRedraw(RedrawParameterView);
     SubscribePanelsToMeasurements();
     pHandle = LoadPanel(0, UIR_FILE, 1);
@@ -46,7 +49,13 @@ void PrepareMainPanel()
 {
     GetProjectDir(proj_dir);
     InitVars();
+    ShowNoMeasuredValues();
+    com = PortToOpenAtStart();
+    SetCtrlVal(pHandle, "DropDCom", com);
+    announceChecks = true;
     InitRS232(com);
+    announceChecks = false;
+    ShowStartupNote(nullptr);
     DisplayPanel(pHandle);
 }
 
@@ -59,6 +68,7 @@ int WinMain(int &argc, char **argv)
     PrepareMainPanel();
     RunUserInterface();
     StopRecording();
+    ForgetLostLine();
     CloseCom(com);
     DiscardPanel(pHistory);
     DiscardPanel(pPopup);

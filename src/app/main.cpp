@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     // After the status log, which must see standard output as it was given.
     KeepStandardStreamsOpen();
 
-    std::vector<std::string> ports = line.ports.empty() ? DefaultPortList() : line.ports;
+    std::vector<std::string> ports = line.ports;
     if (line.simulate) {
         const std::string device = StartSimulator(line.simulatorArgs);
         if (device.empty()) {
@@ -55,8 +55,10 @@ int main(int argc, char **argv)
             return 2;
         }
         ports.insert(ports.begin(), device);
+        // ./run shows the simulated sensor, whatever port was used last.
+        startOnRememberedPort = false;
     }
-    SetPortList(ports);
+    SetPortList(ports, line.ports.empty());
 
     int toolkitArgc = int(line.toolkitArgs.size()) - 1;
     const int result = WinMain(toolkitArgc, line.toolkitArgs.data());

@@ -38,6 +38,27 @@ const char *OpenErrorText(int openResult)
     }
 }
 
+std::string ExplainOpenFailure(int openResult, const std::string &device, OpenCause cause)
+{
+    const std::string text = std::string(OpenErrorText(openResult)) + ": ";
+    switch (cause) {
+    case OpenCause::NoSuchDevice:
+        return text + device + " is not there - plug in the adapter or choose another port";
+    case OpenCause::PermissionDenied:
+        return text + "no permission for " + device +
+               " - add the user to the dialout group and log in again";
+    case OpenCause::InUse:
+        return text + device +
+               " is in use by another program - close it there or choose another port";
+    case OpenCause::NotSerial:
+        return text + device + " is not a serial device - choose another port";
+    case OpenCause::None:
+    case OpenCause::Other:
+        break;
+    }
+    return text + device;
+}
+
 void InstallReceiveNotification()
 {
     // Until the sensor's sync byte comes, every byte is read, and dated, when it comes.

@@ -5,7 +5,10 @@
 #include "link/Frame.h"
 #include "link/ReplyFraming.h"
 
+#include "serial/SerialLine.h"
+
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace dazov {
@@ -41,5 +44,8 @@ void InstallReceiveNotification();
 void RemoveReceiveNotification();
 // The status text for a failed open.
 const char *OpenErrorText(int openResult);
+// The status line after a failed open: the text above, the device, why it failed and what
+// the operator can do about it.
+std::string ExplainOpenFailure(int openResult, const std::string &device, OpenCause cause);
 
 } // namespace dazov

@@ -1,5 +1,7 @@
 #include "serial/PosixPort.h"
 
+#include "serial/DeviceWatch.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -57,11 +59,16 @@ void OnReadable(int port)
     PosixPort *state = FindOpenPort(port);
     if (!state)
         return;
+    const bool hungUpBefore = state->hungUp;
     PullInput(*state);
     // A hung-up descriptor stays readable for good.
     if (state->hungUp && state->notifier)
         state->notifier->setEnabled(false);
     DeliverReceiveNotification(port);
+    if (!hungUpBefore && (state = FindOpenPort(port)) && state->hungUp) {
+        ReportHangUp(port);
+        return;
+    }
     // The callback may have closed the port.
     if ((state = FindOpenPort(port)))
         HoldWhileFrameArrives(port, *state);

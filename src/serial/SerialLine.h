@@ -27,13 +27,26 @@ enum {
     LWRS_RECEIVE = 0x8000, // at least the notify count of bytes is waiting
 };
 
+// Why the latest open failed, as far as the system says.
+enum class OpenCause {
+    None,
+    NoSuchDevice,     // nothing at the path, or a device that has gone
+    PermissionDenied, // the user may not use the device
+    InUse,            // another program holds the device
+    NotSerial,        // a file or a device that is no serial port
+    Other,
+};
+
 using ComCallback = void (*)(int port, int eventMask, void *callbackData);
 
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int SetComTime(int port, double seconds);
 int SetCTSMode(int port, int mode);
+// The cause of the latest failed OpenComConfig; None after a successful one.
+OpenCause LastOpenCause();
 int CloseCom(int port);
+bool ComIsOpen(int port);
 int ComWrt(int port, const char *buffer, int count);
 int ComRd(int port, char *buffer, int count);
 int GetInQLen(int port);
@@ -63,13 +76,26 @@ double Timer();
 // Waits without pumping events.
 void Delay(double seconds);
 
-// The port list: port n is entry n - 1. By default the system's serial ports in a stable
-// order (ttyS, ttyUSB, ttyACM, others).
-void SetPortList(const std::vector<std::string> &devices);
+// The port list: port n is entry n - 1. Given paths in their order, then what each given
+// pattern (a path with * ? or [ ]) matches, then, when asked for, the system's serial ports
+// in a stable order (ttyS, ttyUSB, ttyACM, others). A device keeps its number while the
+// program runs; a device that appears later gets the next free number.
+void SetPortList(const std::vector<std::string> &entries, bool systemPortsToo = false);
 std::vector<std::string> DefaultPortList();
 const std::vector<std::string> &PortList();
-// A short description of the device for the port selector, empty when none is known. The
-// system is looked at once, at the first call.
+// Looks at the system again: patterns are expanded anew, new devices are numbered, and the
+// descriptions are brought up to date.
+void RefreshPortList();
+// The ports there at the last look, in port order; given paths always count as there.
+std::vector<int> PresentPorts();
+// The number of the device in the port list, 0 when it has none.
+int PortNumberOf(const std::string &device);
+// The device of port n, empty when there is no such port.
+std::string PortDevice(int port);
+// A short description of the device for the port selector (the USB product and serial number
+// where the system knows them), empty when none is known; as of the last look.
 std::string PortDescription(const std::string &device);
+// The device's serial number as of the last look, empty when the system knows none.
+std::string PortSerialNumber(const std::string &device);
 
 } // namespace dazov

@@ -19,6 +19,7 @@ namespace {
 
 std::map<int, std::unique_ptr<PosixPort>> openPorts;
 std::uint64_t lastOpenSerial = 0;
+OpenCause lastOpenCause = OpenCause::None;
 
 struct LineSettings
 {
@@ -50,6 +51,35 @@ int ErrorFromErrno(int error)
     default:
         return COM_ERR_UNKNOWN_SYSTEM;
     }
+}
+
+OpenCause CauseFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+        return OpenCause::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+        return OpenCause::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return OpenCause::InUse;
+    case ENOTTY:
+    case EISDIR:
+        return OpenCause::NotSerial;
+    default:
+        return OpenCause::Other;
+    }
+}
+
+// The open result for the error, which also becomes the latest open's cause.
+int OpenFailure(int error)
+{
+    lastOpenCause = CauseFromErrno(error);
+    return ErrorFromErrno(error);
 }
 
 std::optional<speed_t> SpeedFor(long baudRate)
@@ -120,17 +150,17 @@ int OpenDevice(const std::string &path, const LineSettings &line)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return ErrorFromErrno(errno);
+        return OpenFailure(errno);
     // The lock also holds against root, whom TIOCEXCL does not stop.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
         const int error = errno;
         ::close(fd);
-        return ErrorFromErrno(error);
+        return OpenFailure(error);
     }
     if (Configure(fd, line) != 0 || tcflush(fd, TCIOFLUSH) != 0) {
         const int error = errno;
         CloseExclusiveDevice(fd);
-        return ErrorFromErrno(error);
+        return OpenFailure(error);
     }
     return fd;
 }
@@ -238,10 +268,12 @@ int OpenComConfig(int port, const char * /*deviceName*/, long baudRate, int pari
                   int stopBits, int inputQueueSize, int /*outputQueueSize*/)
 {
     const std::vector<std::string> &devices = PortList();
+    lastOpenCause = OpenCause::NoSuchDevice;
     if (devices.empty())
         return COM_ERR_NO_PORTS;
     if (port < 1 || static_cast<std::size_t>(port) > devices.size())
         return COM_ERR_INVALID_PORT;
+    lastOpenCause = OpenCause::Other;
     const std::optional<LineSettings> line = ToLineSettings(baudRate, parity, dataBits, stopBits);
     if (!line || inputQueueSize < 1)
         return COM_ERR_INVALID_PARAMETER;
@@ -257,7 +289,13 @@ int OpenComConfig(int port, const char * /*deviceName*/, long baudRate, int pari
     const int bitsPerByte = 1 + dataBits + (parity != 0 ? 1 : 0) + stopBits;
     state->byteTime = static_cast<double>(bitsPerByte) / static_cast<double>(baudRate);
     openPorts[port] = std::move(state);
+    lastOpenCause = OpenCause::None;
     return 0;
+}
+
+OpenCause LastOpenCause()
+{
+    return lastOpenCause;
 }
 
 int CloseCom(int port)
@@ -270,6 +308,11 @@ int CloseCom(int port)
     state->notifier.reset();
     CloseExclusiveDevice(state->fd);
     return 0;
+}
+
+bool ComIsOpen(int port)
+{
+    return FindOpenPort(port) != nullptr;
 }
 
 int SetComTime(int port, double seconds)

@@ -1,5 +1,7 @@
 #include "ui/EventBinding.h"
 
+#include "ui/OpeningRing.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -161,6 +163,9 @@ void BindControlEvents(int panel, int id, const Control &control)
         auto *combo = static_cast<QComboBox *>(w);
         QObject::connect(combo, &QComboBox::activated, combo,
                          [panel, id] { ValueChangedThenCommit(panel, id); });
+        if (auto *ring = dynamic_cast<OpeningRing *>(combo); ring && control.callback)
+            ring->setOpeningHandler(
+                [panel, id] { DispatchCtrlEvent(panel, id, EVENT_LIST_OPENING); });
         break;
     }
     default:

@@ -6,6 +6,7 @@
 #include "ui/GraphControl.h"
 #include "ui/LabelBuddies.h"
 #include "ui/NumericIndicator.h"
+#include "ui/OpeningRing.h"
 #include "ui/Registry.h"
 #include "ui/StripChartControl.h"
 
@@ -41,6 +42,8 @@ public:
             w = new StripChartControl(parent);
         else if (className == QLatin1String("NumericIndicator"))
             w = new NumericIndicator(parent);
+        else if (className == QLatin1String("QComboBox"))
+            w = new OpeningRing(parent);
         else
             return QUiLoader::createWidget(className, parent, name);
         w->setObjectName(name);

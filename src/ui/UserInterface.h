@@ -22,6 +22,7 @@ enum {
     EVENT_VAL_CHANGED = 2,
     EVENT_LEFT_CLICK = 3,
     EVENT_CLOSE = 4,
+    EVENT_LIST_OPENING = 5, // a ring's list is about to open: its items may be replaced
 };
 
 // Control attributes.
@@ -192,6 +193,10 @@ int DiscardPanel(int panel);
 // time it is shown it stands at the owner's top right corner, moved and shrunk as far as
 // needed to lie on the screen.
 int FloatPanelOver(int panel, int ownerPanel);
+
+// A small window of its own, in the middle of the screen, that says what the program is doing
+// before its panels are shown; an empty text (or nullptr) takes it away. Shows at once.
+int ShowStartupNote(const char *text);
 
 // Event loop (the re-entrant pump is serial/EventPump.h).
 int RunUserInterface();

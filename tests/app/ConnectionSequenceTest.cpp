@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "app/ConnectionIndicator.h"
 #include "app/Startup.h"
 #include "link/Connection.h"
 #include "link/Exchange.h"
@@ -16,11 +17,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <ctime>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dazov;
 
@@ -97,13 +109,140 @@ TEST_F(ConnectionTest, OpenFailureShowsItsTextAndWritesNothing)
         std::vector<std::string> ports;
         const char *text;
     } cases[] = {
-        {{"/dev/vantrel-no-such-port"}, "Cannot open port"},
-        {{"/dev/null"}, "No serial port found"},
+        {{"/dev/vantrel-no-such-port"},
+         "Cannot open port: /dev/vantrel-no-such-port is not there - plug in the adapter or "
+         "choose another port"},
+        {{"/dev/null"},
+         "No serial port found: /dev/null is not a serial device - choose another port"},
     };
     for (const auto &c : cases) {
         StartProgramOnPorts(c.ports);
         EXPECT_EQ(statusText(), c.text) << c.ports[0];
+        EXPECT_EQ(ConnectionIndicatorText(), "Cannot open " + c.ports[0]);
         TearDown();
+    }
+}
+
+namespace {
+
+// Another program with the port open, holding it as this program does.
+class PortHeldElsewhere
+{
+public:
+    explicit PortHeldElsewhere(const std::string &device)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+            const bool held =
+                fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ioctl(fd, TIOCEXCL) == 0;
+            const char answer = held ? 'y' : 'n';
+            (void)!write(ready[1], &answer, 1);
+            for (;;)
+                pause();
+        }
+        char answer = 'n';
+        (void)!read(ready[0], &answer, 1);
+        m_held = answer == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~PortHeldElsewhere()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_held = false;
+};
+
+// Tests run as root, whom no file mode stops: the open is done as the unprivileged user.
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+        if (geteuid() == 0)
+            m_switched = setegid(NOBODY) == 0 && seteuid(NOBODY) == 0;
+    }
+    ~AsNobody()
+    {
+        if (m_switched) {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    }
+
+private:
+    static constexpr int NOBODY = 65534;
+    bool m_switched = false;
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, OpenFailureNamesThePortTheCauseAndTheRemedy)
+{
+    {
+        SimulatedSensor line;
+        const PortHeldElsewhere otherProgram(line.device());
+        ASSERT_TRUE(otherProgram.held());
+        StartProgramOnPorts({line.device()});
+        EXPECT_EQ(statusText(), "Cannot open port: " + line.device() +
+                                    " is in use by another program - close it there or choose "
+                                    "another port");
+        EXPECT_EQ(line.receivedOrders(), std::vector<int>{});
+        TearDown();
+    }
+    {
+        SimulatedSensor line;
+        // A terminal is its owner's (mode 620, group tty): not the unprivileged user's.
+        struct stat mode
+        {
+        };
+        ASSERT_EQ(stat(line.device().c_str(), &mode), 0);
+        ASSERT_EQ(mode.st_mode & S_IROTH, 0u);
+        SetPortList({line.device()});
+        LoadProgramPanels();
+        {
+            const AsNobody nobody;
+            ASSERT_NE(geteuid(), 0u);
+            PrepareMainPanel();
+        }
+        EXPECT_EQ(statusText(), "Cannot open port: no permission for " + line.device() +
+                                    " - add the user to the dialout group and log in again");
+        EXPECT_EQ(line.receivedOrders(), std::vector<int>{});
+        TearDown();
+    }
+    const QTemporaryDir folder;
+    const std::string regularFile = folder.filePath("settings.txt").toStdString();
+    std::ofstream(regularFile) << "not a port";
+    StartProgramOnPorts({regularFile});
+    EXPECT_EQ(statusText(), "No serial port found: " + regularFile +
+                                " is not a serial device - choose another port");
+}
+
+TEST_F(ConnectionTest, IndicatorNamesTheSensorOrSaysNoneAnswered)
+{
+    StartProgram({"--firmware", "VANTREL-SIM V2.3", "--type", "103"});
+    EXPECT_EQ(ConnectionIndicatorText(),
+              sensor->device() + ": sensor type 103, 1280 pixels\nVANTREL-SIM V2.3");
+    TearDown();
+
+    StartProgram({"--silent"});
+    EXPECT_EQ(ConnectionIndicatorText(), "no sensor answered on " + sensor->device());
+    for (ControlName control : ControlNames{"ShowLedge", "ShowRedge", "ShowMvalue", "ShowMvalue2",
+                                            "ShowUmValue", "ShowAnaMax", "ShowAnaMin"}) {
+        double shown = 0.0;
+        GetCtrlVal(pHandle, control, &shown);
+        EXPECT_TRUE(std::isnan(shown)) << control;
     }
 }
 

@@ -493,7 +493,17 @@ TEST_P(FaultSuite, EndsInTimeKeepsNothingWrongAndTheNextExchangeWorks)
 
     EXPECT_LT(took, timeLimit(c.exchange));
     if (c.text) {
-        EXPECT_EQ(statusText(), c.text);
+        // A line that hung up is closed once the exchange is over, with a text of its own
+        // right after the exchange's.
+        const std::string lost = PortDevice(com) + " lost - waiting for it to come back";
+        const auto history = statusHistory();
+        if (!history.empty() && history.back() == lost) {
+            ASSERT_GE(history.size(), 2u);
+            EXPECT_EQ(history[history.size() - 2], c.text);
+            EXPECT_FALSE(ComIsOpen(com));
+        } else {
+            EXPECT_EQ(statusText(), c.text);
+        }
     }
     if (c.shown) {
         const auto history = statusHistory();

@@ -97,6 +97,7 @@ struct Control
 // Every control the logic reads, writes or takes events from.
 const Control controls[] = {
     {"StatusText", false, TextIndicator},
+    {"TextConnection", false, TextIndicator},
     {"TOGGBTN_ParaII", false, Toggle},
     {"TOGGBTN_History", false, Toggle},
     {"DropDCom", false, Ring},

@@ -206,6 +206,9 @@ TEST_F(StatusLogTest, AWritableLogGetsEveryTextAndNoReport)
     while (std::fgets(line, sizeof line, log))
         texts.emplace_back(std::strchr(line, '\t') + 1);
     std::fclose(log);
-    EXPECT_EQ(texts, (std::vector<std::string>{"InitVars\n", "Cannot open port\n",
+    EXPECT_EQ(texts, (std::vector<std::string>{"InitVars\n",
+                                               "Cannot open port: /dev/vantrel-no-such-port is "
+                                               "not there - plug in the adapter or choose "
+                                               "another port\n",
                                                "one more text\n", "and another\n"}));
 }

@@ -96,8 +96,11 @@ private:
     bool switched = false;
 };
 
-// The start-up on a port that does not exist leaves this text in szStatus.
+// The start-up on a port that does not exist leaves this text in szStatus, and shows it with
+// the port, the cause and the remedy.
 constexpr const char *START_TEXT = "Cannot open port";
+constexpr const char *START_LINE = "Cannot open port: /dev/vantrel-no-such-port is not there - "
+                                   "plug in the adapter or choose another port";
 
 class ParamFileTest : public ProgramTest
 {
@@ -107,7 +110,7 @@ protected:
         SetFileSelectFunction(ChooseFile);
         file_folder[0] = '\0';
         StartProgramOnPorts({"/dev/vantrel-no-such-port"});
-        ASSERT_EQ(statusText(), START_TEXT);
+        ASSERT_EQ(statusText(), START_LINE);
         click(pHandle, "RBTFile");
     }
     void TearDown() override

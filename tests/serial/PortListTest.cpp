@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <unistd.h>
+
 namespace dazov::serialtest {
 namespace {
 
@@ -64,6 +70,33 @@ TEST(PortList, DefaultListHoldsDevicePathsInPortOrder)
     EXPECT_EQ(devices, sorted);
     for (const std::string &device : devices)
         EXPECT_EQ(device.rfind("/dev/", 0), 0u) << device;
+}
+
+TEST(PortList, PatternsAreLookedAtAgainAndNumbersNeverShift)
+{
+    char folder[] = "/tmp/vantrel-ports-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const auto make = [&](const char *name) { std::ofstream(dir + "/" + name).put('x'); };
+    make("ttyUSB1");
+    SetPortList({"/dev/fixed", dir + "/tty*"});
+    EXPECT_EQ(PortList(), (std::vector<std::string>{"/dev/fixed", dir + "/ttyUSB1"}));
+
+    make("ttyUSB0");
+    std::remove((dir + "/ttyUSB1").c_str());
+    RefreshPortList();
+    EXPECT_EQ(PortList(),
+              (std::vector<std::string>{"/dev/fixed", dir + "/ttyUSB1", dir + "/ttyUSB0"}));
+    // A given path is always offered; a matched one only while it is there.
+    EXPECT_EQ(PresentPorts(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(PortNumberOf(dir + "/ttyUSB0"), 3);
+    EXPECT_EQ(PortNumberOf("/dev/vantrel-no-such-device"), 0);
+    EXPECT_EQ(PortDevice(2), dir + "/ttyUSB1");
+    EXPECT_EQ(PortDevice(4), "");
+
+    std::remove((dir + "/ttyUSB0").c_str());
+    rmdir(folder);
+    SetPortList({});
 }
 
 TEST(PortList, UnknownDeviceHasNoDescription)

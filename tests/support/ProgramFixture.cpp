@@ -2,6 +2,7 @@
 
 #include "EventPump.h"
 
+#include "app/Reconnection.h"
 #include "app/Startup.h"
 #include "app/StatusHistory.h"
 #include "app/StatusLine.h"
@@ -10,6 +11,7 @@
 #include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
+#include "serial/RememberedPort.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
 #include "ui/UserInterface.h"
@@ -50,10 +52,13 @@ void ProgramTest::TearDown()
 {
     stop_flag = 1;
     StopRecording();
+    ForgetLostLine();
     CloseCom(com);
     DiscardPanel(pHistory);
     DiscardPanel(pPopup);
     DiscardPanel(pHandle);
+    // A device path a test chose may name another test's simulator later.
+    RememberPort("");
     OpenStatusLog(nullptr);
     if (!m_statusLog.empty())
         std::remove(m_statusLog.c_str());
