@@ -152,7 +152,7 @@ void CheckExchange(const ScriptedReply &script, const Sent &sent, const dazov::R
                 "timed out on a line lost %.3f s after the request", HangUpTime() - sent.at);
         break;
     case Outcome::LineLost:
-        Require(ComLineLost(com) && reply.elapsed <= request.limit + LAST_PASS,
+        Require(LineWasLost() && reply.elapsed <= request.limit + LAST_PASS,
                 "line taken for lost after %.3f s", reply.elapsed);
         break;
     case Outcome::Abandoned:

@@ -155,6 +155,14 @@ bool LineHungUp()
     return now >= line.hangUp;
 }
 
+// The program closes a port whose line is lost; the harness still needs to know.
+bool closedOnLostLine = false;
+
+bool LineWasLost()
+{
+    return LineHungUp() || closedOnLostLine;
+}
+
 double HangUpTime()
 {
     return line.hangUp;
@@ -204,15 +212,32 @@ int OpenComConfig(int port, const char *, long baudRate, int parity, int dataBit
         return COM_ERR_INVALID_PARAMETER;
     CloseCom(line.port);
     line.port = port;
+    fuzzing::closedOnLostLine = false;
     line.capacity = static_cast<std::size_t>(inputQueueSize);
     line.byteTime = double(1 + dataBits + (parity != 0 ? 1 : 0) + stopBits) / double(baudRate);
     return 0;
+}
+
+// The scripted line hands a frame over whole, never holding the port while one arrives, so
+// work waiting for such a moment is left to the repaint clock.
+void SetWorkWhileFrameArrives(void (*)()) {}
+
+// The scripted port always opens.
+OpenCause LastOpenCause()
+{
+    return OpenCause::None;
+}
+
+bool ComIsOpen(int port)
+{
+    return fuzzing::IsOpen(port);
 }
 
 int CloseCom(int port)
 {
     if (!fuzzing::IsOpen(port))
         return COM_ERR_PORT_NOT_OPEN;
+    fuzzing::closedOnLostLine = fuzzing::LineHungUp();
     line = {};
     return 0;
 }

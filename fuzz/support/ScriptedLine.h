@@ -26,6 +26,8 @@ void SendAt(double start, const unsigned char *bytes, int count, bool paced, int
 // lost (ComLineLost) and writes fail, until the port is opened again.
 void HangUpAt(double time);
 bool LineHungUp();
+// The line hung up, whether or not the program has closed the port since.
+bool LineWasLost();
 // When the sensor hung up or will; infinity when it does not.
 double HangUpTime();
 
