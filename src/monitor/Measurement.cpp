@@ -1,5 +1,7 @@
 #include "monitor/Measurement.h"
 
+#include "serial/SerialLine.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -35,6 +37,7 @@ struct Subscription
 
 std::vector<Subscription> subscriptions;
 SubscriptionId lastId = 0;
+double publishedAt = 0.0;
 
 } // namespace
 
@@ -51,10 +54,21 @@ void UnsubscribeFromMeasurements(SubscriptionId id)
 
 void PublishMeasurement(const Measurement &measurement, MeasuredBy loop)
 {
+    PublishMeasurement(measurement, loop, Timer());
+}
+
+void PublishMeasurement(const Measurement &measurement, MeasuredBy loop, double takenAt)
+{
+    publishedAt = takenAt;
     // A subscriber may subscribe or leave while it is called.
     const std::vector<Subscription> now = subscriptions;
     for (const Subscription &s : now)
         s.subscriber(measurement, loop);
+}
+
+double PublishedMeasurementTime()
+{
+    return publishedAt;
 }
 
 } // namespace dazov

@@ -47,7 +47,11 @@ using SubscriptionId = int;
 // Subscribers are called in the order they subscribed.
 SubscriptionId SubscribeToMeasurements(MeasurementSubscriber subscriber);
 void UnsubscribeFromMeasurements(SubscriptionId id);
-// Called by the loops with each measurement the sensor answered.
+// Called by the loops with each measurement the sensor answered, taken now.
 void PublishMeasurement(const Measurement &measurement, MeasuredBy loop);
+// The same for a measurement taken at `takenAt` seconds, on the Timer clock or a recording's.
+void PublishMeasurement(const Measurement &measurement, MeasuredBy loop, double takenAt);
+// While the subscribers are called: when the measurement they are handed was taken.
+double PublishedMeasurementTime();
 
 } // namespace dazov
