@@ -40,8 +40,8 @@ int LoadPanels()
     FillPortSelector();
     TakeShownParametersAsUnedited();
     SetValueChangeObserver([](int, int) { MarkUnsentParameters(); });
-    // What a measurement changed is painted while the next reply crosses the line.
-    SetWorkWhileFrameArrives(FlushPendingReplots);
+    // What the measurements changed is painted while a later reply crosses the line.
+    SetWorkWhileFrameArrives(FlushDueReplots);
     return 0;
 }
 

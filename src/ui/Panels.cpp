@@ -78,4 +78,9 @@ void FlushPendingReplots()
     DeferredPaint::flushAll();
 }
 
+void FlushDueReplots()
+{
+    DeferredPaint::flushIfDue();
+}
+
 } // namespace dazov

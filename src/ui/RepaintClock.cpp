@@ -1,5 +1,6 @@
 #include "ui/RepaintClock.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ std::vector<DeferredPaint *> &Scheduled()
 
 // The flushes under way, so that a control destroyed meanwhile is skipped.
 std::vector<DeferredPaint *> *flushing = nullptr;
+
+QElapsedTimer &SinceLastPass()
+{
+    static QElapsedTimer since;
+    return since;
+}
 
 QTimer &Clock()
 {
@@ -54,9 +61,19 @@ void DeferredPaint::paintLater()
         Clock().start();
 }
 
+void DeferredPaint::flushIfDue()
+{
+    if (Scheduled().empty())
+        return;
+    const QElapsedTimer &since = SinceLastPass();
+    if (!since.isValid() || since.elapsed() >= IntervalMs)
+        flushAll();
+}
+
 void DeferredPaint::flushAll()
 {
     Clock().stop();
+    SinceLastPass().start();
     // Taken first: a flush may schedule again, for the next tick.
     std::vector<DeferredPaint *> due;
     due.swap(Scheduled());
