@@ -20,6 +20,23 @@
 
 namespace dazov {
 
+namespace {
+
+// The layers QCustomPlot puts the frame on; everything else (plottables, items, a legend)
+// is drawn over it with every paint.
+const char *const FrameLayers[] = {"background", "grid", "axes"};
+// The layout and the axis rects draw nothing themselves, but whatever they hold is hidden
+// with them: they stay on a layer of their own that is never hidden.
+const char *const StructureLayer = "structure";
+
+bool IsFrameLayer(const QCPLayer *layer)
+{
+    return std::any_of(std::begin(FrameLayers), std::end(FrameLayers),
+                       [layer](const char *name) { return layer->name() == QLatin1String(name); });
+}
+
+} // namespace
+
 PlotWidget::PlotWidget(QWidget *parent)
     : QCustomPlot(parent)
 {
@@ -28,6 +45,12 @@ PlotWidget::PlotWidget(QWidget *parent)
     setNoAntialiasingOnDrag(true);
     // No control shows a legend, yet every replot would lay out the text of its items.
     setAutoAddPlottableToLegend(false);
+    addLayer(StructureLayer, layer(FrameLayers[0]), limBelow);
+    plotLayout()->setLayer(StructureLayer);
+    for (QCPAxisRect *rect : axisRects()) {
+        rect->setLayer(StructureLayer);
+        rect->insetLayout()->setLayer(StructureLayer);
+    }
     for (QCPAxis *axis : {xAxis, yAxis})
         axis->setTicker(QSharedPointer<CachingTicker>::create());
     // A click gives the plot the focus for Ctrl+C, without a place in the Tab order.
@@ -92,6 +115,50 @@ void PlotWidget::flushReplot(bool force)
         update();
 }
 
+PlotWidget::FrameKey PlotWidget::frameKey() const
+{
+    FrameKey key;
+    key.size = size();
+    key.pixelRatio = devicePixelRatioF();
+    key.generation = mFrameGeneration;
+    key.background = mBackgroundBrush.style() == Qt::NoBrush ? QColor() : mBackgroundBrush.color();
+    for (const QCPAxisRect *rect : axisRects()) {
+        for (const QCPAxis *axis : rect->axes()) {
+            key.ranges << axis->range();
+            key.labels << axis->label();
+            key.pens << axis->basePen() << axis->tickPen() << axis->subTickPen()
+                     << axis->grid()->pen() << axis->grid()->subGridPen()
+                     << axis->grid()->zeroLinePen();
+            key.textColors << axis->tickLabelColor() << axis->labelColor();
+            key.shown << axis->visible() << axis->tickLabels() << axis->grid()->visible()
+                      << axis->grid()->subGridVisible();
+        }
+    }
+    return key;
+}
+
+void PlotWidget::showLayers(bool frame, bool data)
+{
+    for (int i = 0; i < layerCount(); ++i) {
+        QCPLayer *l = layer(i);
+        if (l->name() != QLatin1String(StructureLayer))
+            l->setVisible(IsFrameLayer(l) ? frame : data);
+    }
+}
+
+void PlotWidget::drawFrame()
+{
+    const qreal ratio = devicePixelRatioF();
+    mFrame = QPixmap(size() * ratio);
+    mFrame.setDevicePixelRatio(ratio);
+    mFrame.fill(mBackgroundBrush.style() == Qt::NoBrush ? palette().color(QPalette::Window)
+                                                        : mBackgroundBrush.color());
+    QCPPainter painter(&mFrame);
+    showLayers(true, false);
+    draw(&painter); // lays the plot out first
+    showLayers(true, true);
+}
+
 void PlotWidget::paintEvent(QPaintEvent *)
 {
     // Drawn straight into the window: QCustomPlot's own replot would draw into a
@@ -99,9 +166,15 @@ void PlotWidget::paintEvent(QPaintEvent *)
     QCPPainter painter(this);
     if (!painter.isActive())
         return;
-    if (mBackgroundBrush.style() != Qt::NoBrush)
-        painter.fillRect(mViewport, mBackgroundBrush);
-    draw(&painter); // lays the plot out first
+    const FrameKey key = frameKey();
+    if (mFrame.isNull() || !(key == mFrameKey)) {
+        drawFrame();
+        mFrameKey = key;
+    }
+    painter.drawPixmap(0, 0, mFrame);
+    showLayers(false, true);
+    draw(&painter);
+    showLayers(true, true);
 }
 
 void PlotWidget::prepareReplot()

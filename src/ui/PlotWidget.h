@@ -4,8 +4,9 @@
 // Every change calls requestReplot(); the replot follows at the next tick of the repaint
 // clock, with every other control changed meanwhile, so a loop may feed thousands of frames
 // a second. A replot only schedules a paint, which draws the plot's layers straight into the
-// window. Its context menu copies the picture (also Ctrl+C once the plot has the focus),
-// saves it as PNG, and saves its data as CSV.
+// window. The plot's frame (background, grid and axes) is kept as a picture while nothing it
+// depends on changes, so that a paint draws only the data over it. Its context menu copies the
+// picture (also Ctrl+C once the plot has the focus), saves it as PNG, and saves its data as CSV.
 
 #include "ui/RepaintClock.h"
 
@@ -54,11 +55,36 @@ protected:
     void flushPaint() override { flushReplot(); }
     bool autoScaleX() const { return mAutoX; }
     bool autoScaleY() const { return mAutoY; }
+    // To be called after a change to the frame that its axes' ranges, texts, pens and
+    // visibility do not show (a ticker's settings, a font).
+    void frameChanged() { ++mFrameGeneration; }
 
 private:
+    // What the kept frame was drawn from; a different key draws it again.
+    struct FrameKey
+    {
+        QSize size;
+        qreal pixelRatio = 0.0;
+        int generation = 0;
+        QVector<QCPRange> ranges;
+        QStringList labels;
+        QVector<QPen> pens; // base, tick, grid and zero-line pens
+        QVector<QColor> textColors;
+        QVector<bool> shown; // axes, tick labels and grids
+        QColor background;
+
+        bool operator==(const FrameKey &) const = default;
+    };
+    FrameKey frameKey() const;
+    void drawFrame();
+    void showLayers(bool frame, bool data);
+
     // Asks for a file of that extension and saves there; a failure is said in a message box.
     void saveAs(const char *extension, const std::function<bool(const QString &)> &save);
 
+    QPixmap mFrame;
+    FrameKey mFrameKey;
+    int mFrameGeneration = 0;
     bool mDirty = false;
     bool mAutoX = false;
     bool mAutoY = false;
