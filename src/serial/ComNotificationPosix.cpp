@@ -35,7 +35,7 @@ void HoldWhileFrameArrives(int port, PosixPort &state)
         queued >= state.notifyCount || !FrameHasBegun(state)) {
         return;
     }
-    const double hold = double(state.notifyCount - queued) * state.byteTime - HoldMargin;
+    const double hold = HoldFor(state, state.notifyCount - queued);
     if (hold < ShortestHold)
         return;
     if (!state.holdTimer) {
@@ -84,6 +84,16 @@ void StartNotifier(int port, PosixPort &state)
 }
 
 } // namespace
+
+double HoldFor(const PosixPort &state, std::size_t missing)
+{
+    return double(missing) * state.byteTime - HoldMargin;
+}
+
+bool WorthHolding(const PosixPort &state, std::size_t missing)
+{
+    return HoldFor(state, missing) >= ShortestHold;
+}
 
 void SetWorkWhileFrameArrives(void (*work)())
 {

@@ -13,6 +13,8 @@
 #include <deque>
 #include <memory>
 
+#include <termios.h>
+
 namespace dazov {
 
 struct PosixPort
@@ -21,6 +23,8 @@ struct PosixPort
     // Tells successive opens of the same port number apart, so work queued for one open
     // never touches the next.
     std::uint64_t openSerial = 0;
+    // The terminal's settings as last set.
+    termios settings{};
     double ioTimeLimit = 5.0;
     double byteTime = 0.0; // seconds a character takes on the line
     std::size_t inputCapacity = 0;
@@ -57,8 +61,12 @@ std::size_t PullInput(PosixPort &port);
 void SetWakeThreshold(PosixPort &port, std::size_t bytes);
 // Whether the waiting bytes hold the start of a frame, the rest of which comes at the line's pace.
 bool FrameHasBegun(const PosixPort &port);
+// How long the notifier may stay off while `missing` bytes of a begun frame cross the line.
+double HoldFor(const PosixPort &port, std::size_t missing);
+// Whether that is long enough to be worth holding the notifier off.
+bool WorthHolding(const PosixPort &port, std::size_t missing);
 // The threshold the receive notification needs: the first byte of a frame, then the bytes
-// it still lacks.
+// it still lacks while they are long enough under way to hold the notifier off.
 void UpdateWakeThreshold(PosixPort &port);
 // Delivers the receive notification at the next event pump if it is due by then.
 void QueueReceiveNotification(int port);

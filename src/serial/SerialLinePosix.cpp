@@ -212,13 +212,14 @@ void SetWakeThreshold(PosixPort &state, std::size_t bytes)
     if (threshold == state.wakeThreshold)
         return;
     // With VTIME 0 the terminal reports input to poll only once VMIN bytes are waiting;
-    // non-blocking reads still return whatever is there.
-    termios settings{};
-    if (tcgetattr(state.fd, &settings) != 0)
-        return;
+    // non-blocking reads still return whatever is there. The settings are the port's own
+    // since it was opened, so they need not be read back first.
+    termios settings = state.settings;
     settings.c_cc[VMIN] = static_cast<cc_t>(threshold);
-    if (tcsetattr(state.fd, TCSANOW, &settings) == 0)
+    if (tcsetattr(state.fd, TCSANOW, &settings) == 0) {
+        state.settings = settings;
         state.wakeThreshold = threshold;
+    }
 }
 
 bool FrameHasBegun(const PosixPort &state)
@@ -230,9 +231,12 @@ bool FrameHasBegun(const PosixPort &state)
 void UpdateWakeThreshold(PosixPort &state)
 {
     // The first byte of a frame wakes the notifier, which then knows how long the rest takes.
+    // A rest of a few bytes is not worth two changes of the terminal's settings: it is
+    // mostly already on its way (a burst split by the driver).
     const std::size_t queued = state.input.size();
-    const bool frameUnderWay =
-        state.callback && queued > 0 && queued < state.notifyCount && FrameHasBegun(state);
+    const bool frameUnderWay = state.callback && queued > 0 && queued < state.notifyCount &&
+                               WorthHolding(state, state.notifyCount - queued) &&
+                               FrameHasBegun(state);
     SetWakeThreshold(state, frameUnderWay ? state.notifyCount - queued : 1);
 }
 
@@ -248,6 +252,10 @@ std::size_t PullInput(PosixPort &state)
             state.input.insert(state.input.end(), chunk, chunk + kept);
             state.inputTimes.insert(state.inputTimes.end(), kept, Timer());
             queued += kept;
+            // A terminal hands over all it holds at once: a short read emptied it, and a
+            // hang-up after it shows at the next poll.
+            if (static_cast<std::size_t>(got) < sizeof chunk)
+                break;
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -283,6 +291,11 @@ int OpenComConfig(int port, const char * /*deviceName*/, long baudRate, int pari
     if (fd < 0)
         return fd;
     auto state = std::make_unique<PosixPort>();
+    if (tcgetattr(fd, &state->settings) != 0) {
+        const int error = errno;
+        CloseExclusiveDevice(fd);
+        return OpenFailure(error);
+    }
     state->fd = fd;
     state->openSerial = ++lastOpenSerial;
     state->inputCapacity = static_cast<std::size_t>(inputQueueSize);
@@ -340,7 +353,10 @@ int SetCTSMode(int port, int mode)
         settings.c_cflag |= CRTSCTS;
     else
         settings.c_cflag &= ~CRTSCTS;
-    return tcsetattr(state->fd, TCSANOW, &settings) == 0 ? 0 : ErrorFromErrno(errno);
+    if (tcsetattr(state->fd, TCSANOW, &settings) != 0)
+        return ErrorFromErrno(errno);
+    state->settings = settings;
+    return 0;
 }
 
 int ComWrt(int port, const char *buffer, int count)
@@ -377,7 +393,9 @@ int ComRd(int port, char *buffer, int count)
     const auto wanted = static_cast<std::size_t>(count);
     std::size_t done = 0;
     for (;;) {
-        RefreshInput(port, *state);
+        // Bytes behind those asked for stay with the kernel until someone looks for them.
+        if (state->input.size() < wanted - done)
+            RefreshInput(port, *state);
         done += TakeInput(*state, buffer + done, wanted - done);
         if (done == wanted || state->hungUp)
             break;
