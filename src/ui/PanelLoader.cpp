@@ -152,6 +152,8 @@ void ApplyFormSettings(Control &c)
             chart->setNumTraces(n);
         if (const int n = w->property("pointsPerScreen").toInt(&ok); ok)
             chart->setPointsPerScreen(n);
+        if (const QVariant names = w->property("traceNames"); names.isValid())
+            chart->setTraceNames(names.toString().split(QLatin1Char(',')));
     }
 }
 
