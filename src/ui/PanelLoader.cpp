@@ -154,6 +154,9 @@ void ApplyFormSettings(Control &c)
             chart->setPointsPerScreen(n);
         if (const QVariant names = w->property("traceNames"); names.isValid())
             chart->setTraceNames(names.toString().split(QLatin1Char(',')));
+        for (const QString &trace :
+             w->property("dashedTraces").toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            chart->setTraceDashed(trace.toInt(), true);
     }
 }
 

@@ -90,10 +90,27 @@ int StripChartControl::setTraceColor(int trace, QColor color)
         return 0;
     mColors[trace - 1] = color;
     if (trace <= mTraces) {
-        mGraphs[trace - 1]->setPen(QPen(color, 1));
+        mGraphs[trace - 1]->setPen(tracePen(trace - 1));
         requestReplot();
     }
     return 0;
+}
+
+int StripChartControl::setTraceDashed(int trace, bool dashed)
+{
+    if (trace < 1 || trace > MaxTraces)
+        return UIE_BAD_VALUE;
+    mDashed[trace - 1] = dashed;
+    if (trace <= mTraces) {
+        mGraphs[trace - 1]->setPen(tracePen(trace - 1));
+        requestReplot();
+    }
+    return 0;
+}
+
+QPen StripChartControl::tracePen(int index) const
+{
+    return QPen(mColors[index], 1, mDashed[index] ? Qt::DashLine : Qt::SolidLine);
 }
 
 QColor StripChartControl::traceColor(int trace) const
@@ -136,7 +153,7 @@ void StripChartControl::rebuild(int traces, int capacity)
         QCPGraph *graph = addGraph(xAxis, yAxis);
         graph->setAntialiased(false);
         graph->setAdaptiveSampling(true);
-        graph->setPen(QPen(mColors[mGraphs.size()], 1));
+        graph->setPen(tracePen(static_cast<int>(mGraphs.size())));
         mGraphs.push_back(graph);
     }
     mTraces = traces;

@@ -15,7 +15,8 @@
 // before a short break may lie beyond its left edge.
 //
 // Traces named by the dynamic property `traceNames` ("first trace,second,...") appear in a
-// legend above the plot, in their colours; a trace with an empty name does not.
+// legend above the plot, in their colours; a trace with an empty name does not. The traces
+// listed in `dashedTraces` ("5" or "2,3") are drawn dashed.
 
 #include "ui/PlotWidget.h"
 #include "ui/UserInterface.h"
@@ -47,6 +48,8 @@ public:
     // keeps its colour when the number of traces changes.
     int setTraceColor(int trace, QColor color);
     QColor traceColor(int trace) const;
+    // A dashed trace stays apart from a trace of the same colour, in the legend too.
+    int setTraceDashed(int trace, bool dashed);
 
     // values: count / numTraces runs, each one point of every trace (trace 1 first), oldest
     // run first.
@@ -84,6 +87,7 @@ private:
     // Slot holding the i-th point kept, oldest first.
     int keptSlot(int i) const;
     void applyTraceNames();
+    QPen tracePen(int index) const;
     // The number of newest points drawn against time.
     int timedStretch() const;
     void updateTimeSpan(int stretch);
@@ -101,6 +105,7 @@ private:
     int mHead = 0;                  // slot of the next point
     std::vector<QCPGraph *> mGraphs;
     std::array<QColor, MaxTraces> mColors;
+    std::array<bool, MaxTraces> mDashed{};
     QStringList mNames;
     QSharedPointer<QCPAxisTicker> mIndexTicker;
     QSharedPointer<QCPAxisTicker> mSecondsTicker;
