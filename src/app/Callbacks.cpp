@@ -9,6 +9,7 @@
 #include "monitor/LineGraph.h"
 #include "monitor/RecordSwitch.h"
 #include "monitor/RunLoop.h"
+#include "monitor/StripChart.h"
 #include "monitor/VideoCurve.h"
 #include "monitor/VideoLoop.h"
 #include "params/Transfer.h"
@@ -40,6 +41,7 @@ void RegisterProgramCallbacks()
         {"CC_BTNStop", CC_BTNStop},
         {"CC_BTNVideo", CC_BTNVideo},
         {"CC_Record", CC_Record},
+        {"CC_StripPause", CC_StripPause},
         {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
         {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
         {"CC_ButtonTeach", CC_ButtonTeach},

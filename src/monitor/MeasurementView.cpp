@@ -20,7 +20,7 @@ static void Show(const Measurement &m, MeasuredBy loop)
     shown = m;
     PlotVIDEOBarGraph(m);
     if (loop == MeasuredBy::RunLoop)
-        PlotRAWGraph(m);
+        PlotRAWGraph(m, PublishedMeasurementTime());
 }
 
 void SubscribePanelsToMeasurements()

@@ -102,6 +102,14 @@ int PlotStripChart(int panel, Ctrl chart, const double *values, int count)
     return s ? s->plot(values, count) : error;
 }
 
+int PlotStripChartAtTimes(int panel, Ctrl chart, const double *values, int count,
+                          const double *times)
+{
+    int error = 0;
+    StripChartControl *s = Chart(panel, chart, &error);
+    return s ? s->plot(values, count, times) : error;
+}
+
 int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value)
 {
     int error = 0;

@@ -152,6 +152,11 @@ void ApplyFormSettings(Control &c)
             chart->setNumTraces(n);
         if (const int n = w->property("pointsPerScreen").toInt(&ok); ok)
             chart->setPointsPerScreen(n);
+        if (const QVariant names = w->property("traceNames"); names.isValid())
+            chart->setTraceNames(names.toString().split(QLatin1Char(',')));
+        for (const QString &trace :
+             w->property("dashedTraces").toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            chart->setTraceDashed(trace.toInt(), true);
     }
 }
 

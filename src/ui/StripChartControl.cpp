@@ -1,10 +1,39 @@
 #include "ui/StripChartControl.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace dazov {
 
 namespace {
+
+// Tick labels of seconds before the newest point: "-4 s" ... "0".
+class SecondsTicker : public QCPAxisTicker
+{
+protected:
+    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
+                         int precision) override
+    {
+        if (tick == 0.0)
+            return QStringLiteral("0");
+        return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision) +
+               QStringLiteral(" s");
+    }
+};
+
+// The smallest span at or above `seconds` that reads at a glance: 1, 1.5, 2, 3, 4, 5, 6 or 8
+// times a power of ten.
+double ReadableSpan(double seconds)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(seconds)));
+    for (double m : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0}) {
+        if (m * power >= seconds * (1.0 - 1e-9))
+            return m * power;
+    }
+    return 10.0 * power;
+}
+
 QColor DefaultTraceColor(int index)
 {
     static const QColor colors[] = {QColor(220, 0, 0),   QColor(0, 150, 0),   QColor(0, 70, 230),
@@ -19,6 +48,8 @@ StripChartControl::StripChartControl(QWidget *parent)
 {
     for (int t = 0; t < MaxTraces; ++t)
         mColors[t] = DefaultTraceColor(t);
+    mIndexTicker = xAxis->ticker();
+    mSecondsTicker.reset(new SecondsTicker);
     rebuild(1, 100);
 }
 
@@ -59,10 +90,27 @@ int StripChartControl::setTraceColor(int trace, QColor color)
         return 0;
     mColors[trace - 1] = color;
     if (trace <= mTraces) {
-        mGraphs[trace - 1]->setPen(QPen(color, 1));
+        mGraphs[trace - 1]->setPen(tracePen(trace - 1));
         requestReplot();
     }
     return 0;
+}
+
+int StripChartControl::setTraceDashed(int trace, bool dashed)
+{
+    if (trace < 1 || trace > MaxTraces)
+        return UIE_BAD_VALUE;
+    mDashed[trace - 1] = dashed;
+    if (trace <= mTraces) {
+        mGraphs[trace - 1]->setPen(tracePen(trace - 1));
+        requestReplot();
+    }
+    return 0;
+}
+
+QPen StripChartControl::tracePen(int index) const
+{
+    return QPen(mColors[index], 1, mDashed[index] ? Qt::DashLine : Qt::SolidLine);
 }
 
 QColor StripChartControl::traceColor(int trace) const
@@ -76,20 +124,24 @@ void StripChartControl::rebuild(int traces, int capacity)
 {
     // Keep the newest points of each trace when only the capacity changes.
     std::vector<double> ring(static_cast<size_t>(traces) * capacity);
+    std::vector<double> times(capacity, std::numeric_limits<double>::quiet_NaN());
     int count = 0;
     if (traces == mTraces) {
         count = std::min(mCount, capacity);
         const int skip = mCount - count;
-        for (int t = 0; t < traces; ++t) {
-            for (int i = 0; i < count; ++i) {
-                const int from = mCount < mCapacity ? skip + i : (mHead + skip + i) % mCapacity;
+        for (int i = 0; i < count; ++i) {
+            const int from = keptSlot(skip + i);
+            for (int t = 0; t < traces; ++t)
                 ring[static_cast<size_t>(t) * capacity + i] =
                     mRing[static_cast<size_t>(t) * mCapacity + from];
-            }
+            times[i] = mTimes[from];
         }
     }
     mRing.swap(ring);
+    mTimes.swap(times);
+    mIntervals.reserve(capacity);
     mCount = count;
+    mTimed = mTimed && count > 0;
     mHead = count % capacity;
     mCapacity = capacity;
 
@@ -101,19 +153,55 @@ void StripChartControl::rebuild(int traces, int capacity)
         QCPGraph *graph = addGraph(xAxis, yAxis);
         graph->setAntialiased(false);
         graph->setAdaptiveSampling(true);
-        graph->setPen(QPen(mColors[mGraphs.size()], 1));
+        graph->setPen(tracePen(static_cast<int>(mGraphs.size())));
         mGraphs.push_back(graph);
     }
     mTraces = traces;
+    applyTraceNames();
     for (QCPGraph *graph : mGraphs)
         graph->data()->clear();
-    updateXRange();
     refreshGraphs();
+}
+
+void StripChartControl::setTraceNames(const QStringList &names)
+{
+    mNames = names;
+    // Above the plot, so that it never hides a curve.
+    if (legend->layout() != plotLayout()) {
+        plotLayout()->insertRow(0);
+        plotLayout()->addElement(0, 0, legend);
+        plotLayout()->setRowStretchFactor(0, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setBorderPen(Qt::NoPen);
+        legend->setBrush(Qt::NoBrush);
+        legend->setMargins(QMargins(4, 0, 4, 0));
+        legend->setColumnSpacing(12);
+    }
+    applyTraceNames();
+}
+
+void StripChartControl::applyTraceNames()
+{
+    legend->clearItems();
+    for (int t = 0; t < mTraces; ++t) {
+        const QString name = t < mNames.size() ? mNames[t].trimmed() : QString();
+        mGraphs[t]->setName(name);
+        if (!name.isEmpty())
+            mGraphs[t]->addToLegend();
+    }
+    legend->setVisible(legend->itemCount() > 0);
+    requestReplot();
 }
 
 void StripChartControl::updateXRange()
 {
-    xAxis->setRange(0.0, static_cast<double>(mCapacity - 1));
+    if (mTimed) {
+        xAxis->setTicker(mSecondsTicker);
+        xAxis->setRange(-mTimeSpan, 0.0);
+    } else {
+        xAxis->setTicker(mIndexTicker);
+        xAxis->setRange(0.0, static_cast<double>(mCapacity - 1));
+    }
 }
 
 int StripChartControl::slotOf(int i) const
@@ -123,8 +211,71 @@ int StripChartControl::slotOf(int i) const
     return (mHead + i) % mCapacity;
 }
 
+int StripChartControl::keptSlot(int i) const
+{
+    return mCount < mCapacity ? i : (mHead + i) % mCapacity;
+}
+
+int StripChartControl::timedStretch() const
+{
+    if (mCount == 0)
+        return 0;
+    double later = mTimes[keptSlot(mCount - 1)];
+    int stretch = 1;
+    for (int i = mCount - 2; i >= 0; --i) {
+        const double t = mTimes[keptSlot(i)];
+        // Written so that a point without a time ends the stretch too.
+        if (!(t <= later && later - t <= TimeBreak))
+            break;
+        later = t;
+        ++stretch;
+    }
+    return stretch;
+}
+
+void StripChartControl::updateTimeSpan(int stretch)
+{
+    if (stretch < 2)
+        return;
+    // The pace is the median interval, which a short break or a late reply does not move.
+    mIntervals.clear();
+    for (int i = mCount - stretch + 1; i < mCount; ++i)
+        mIntervals.push_back(mTimes[keptSlot(i)] - mTimes[keptSlot(i - 1)]);
+    const auto middle = mIntervals.begin() + std::ptrdiff_t(mIntervals.size() / 2);
+    std::nth_element(mIntervals.begin(), middle, mIntervals.end());
+    const double needed = *middle * (mCapacity - 1);
+    // A span that still fits the pace is kept, so that the axis does not jitter.
+    if (needed > 0.0 && (needed > mTimeSpan || needed < 0.5 * mTimeSpan))
+        mTimeSpan = ReadableSpan(needed);
+}
+
 void StripChartControl::refreshGraphs()
 {
+    if (mTimed) {
+        const int stretch = timedStretch();
+        updateTimeSpan(stretch);
+        updateXRange();
+        const int first = mCount - stretch;
+        const double newest = mTimes[keptSlot(mCount - 1)];
+        for (int t = 0; t < mTraces; ++t) {
+            const double *ring = mRing.data() + static_cast<size_t>(t) * mCapacity;
+            auto data = mGraphs[t]->data();
+            if (data->size() != stretch) {
+                data->clear();
+                for (int i = first; i < mCount; ++i)
+                    data->add(QCPGraphData(0.0, 0.0));
+            }
+            auto it = data->begin();
+            for (int i = first; i < mCount; ++i, ++it) {
+                const int slot = keptSlot(i);
+                it->key = mTimes[slot] - newest;
+                it->value = ring[slot];
+            }
+        }
+        requestReplot();
+        return;
+    }
+    updateXRange();
     for (int t = 0; t < mTraces; ++t) {
         const double *ring = mRing.data() + static_cast<size_t>(t) * mCapacity;
         auto data = mGraphs[t]->data();
@@ -143,6 +294,18 @@ void StripChartControl::refreshGraphs()
 
 int StripChartControl::plot(const double *values, int count)
 {
+    return add(values, count, nullptr);
+}
+
+int StripChartControl::plot(const double *values, int count, const double *times)
+{
+    if (!times && count >= mTraces)
+        return UIE_BAD_VALUE;
+    return add(values, count, times);
+}
+
+int StripChartControl::add(const double *values, int count, const double *times)
+{
     if (count < 0 || (count > 0 && !values))
         return UIE_BAD_VALUE;
     const int runs = count / mTraces;
@@ -156,10 +319,12 @@ int StripChartControl::plot(const double *values, int count)
         const double *run = values + static_cast<size_t>(r) * mTraces;
         for (int t = 0; t < mTraces; ++t)
             mRing[static_cast<size_t>(t) * mCapacity + mHead] = run[t];
+        mTimes[mHead] = times ? times[r] : std::numeric_limits<double>::quiet_NaN();
         mHead = mHead + 1 == mCapacity ? 0 : mHead + 1;
         if (mCount < mCapacity)
             ++mCount;
     }
+    mTimed = times && std::isfinite(times[runs - 1]);
     refreshGraphs();
     return 0;
 }
@@ -168,6 +333,7 @@ void StripChartControl::clear()
 {
     mCount = 0;
     mHead = 0;
+    mTimed = false;
     refreshGraphs();
 }
 
@@ -179,7 +345,7 @@ QVector<double> StripChartControl::tracePoints(int trace) const
     const double *ring = mRing.data() + static_cast<size_t>(trace - 1) * mCapacity;
     points.reserve(mCount);
     for (int i = 0; i < mCount; ++i)
-        points.append(ring[mCount < mCapacity ? i : (mHead + i) % mCapacity]);
+        points.append(ring[keptSlot(i)]);
     return points;
 }
 
@@ -194,6 +360,15 @@ QVector<double> StripChartControl::shownPoints(int trace) const
     return points;
 }
 
+QVector<double> StripChartControl::shownKeys() const
+{
+    QVector<double> keys;
+    const auto data = mGraphs.front()->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        keys.append(it->key);
+    return keys;
+}
+
 QString StripChartControl::csvData() const
 {
     if (mCount == 0)
@@ -204,12 +379,14 @@ QString StripChartControl::csvData() const
         for (int t = 1; t <= mTraces; ++t)
             columns << QStringLiteral("trace %1").arg(t);
     }
+    // On a time axis only the points drawn, each at its x value.
     std::vector<QVector<double>> traces;
     for (int t = 1; t <= mTraces; ++t)
-        traces.push_back(tracePoints(t));
+        traces.push_back(mTimed ? shownPoints(t) : tracePoints(t));
+    const QVector<double> keys = mTimed ? shownKeys() : QVector<double>();
     QString text = columns.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (int i = 0; i < mCount; ++i) {
-        text += QString::number(i + 1);
+    for (int i = 0; i < traces.front().size(); ++i) {
+        text += mTimed ? QString::number(keys[i], 'f', 3) : QString::number(i + 1);
         for (const auto &trace : traces)
             text += QLatin1Char(',') + QString::number(trace[i], 'g', 10);
         text += QLatin1Char('\n');

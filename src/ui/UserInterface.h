@@ -262,6 +262,11 @@ int GetGraphCursor(int panel, Ctrl graph, int cursor, double *x, double *y);
 
 // Strip charts: values hold one point of every trace per run, trace 1 first, oldest first.
 int PlotStripChart(int panel, Ctrl chart, const double *values, int count);
+// The same with when each run was taken (times: one per run, in seconds on any clock): the x
+// axis then shows seconds before the newest point, over the newest points whose times follow
+// on one another (StripChartControl.h says when they do not).
+int PlotStripChartAtTimes(int panel, Ctrl chart, const double *values, int count,
+                          const double *times);
 int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value);
 
 // A setting kept between runs of the program in the user's own settings file. An empty text

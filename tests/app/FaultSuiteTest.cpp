@@ -19,6 +19,7 @@
 #include "params/ParameterSet.h"
 #include "serial/SerialLine.h"
 #include "ui/QtPanels.h"
+#include "ui/StripChartControl.h"
 #include "ui/UserInterface.h"
 
 #include <QComboBox>
@@ -730,7 +731,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSuite, testing::ValuesIn(CASES),
 // change) ends it without a time-out.
 
 enum class Loop { Run, Video };
-enum class Command { Send, Teach, Reset, Activate, Store, Discard, Port };
+// Pause needs no line: it is done at the press and only holds the strip chart's picture.
+enum class Command { Send, Teach, Reset, Activate, Store, Discard, Port, Pause };
 // What becomes of the misbehaving line.
 enum class Line { Works, HangsUp };
 
@@ -779,6 +781,7 @@ const CommandSpec &SpecOf(Command command)
          {"Init COM-Port ...", "Echo Check - Line Ok!", "Waiting for parameter-frame ...", RECEIVED,
           "Waiting for firmware info ...", FIRMWARE},
          {}},
+        {0, 0.0, {}, {}},
     };
     return specs[int(command)];
 }
@@ -823,6 +826,11 @@ bool IsMeasurement(const Measurement &m)
 class CommandDuringLoop : public FaultLine, public testing::WithParamInterface<OverlapCase>
 {
 protected:
+    static StripChartControl *StripChart()
+    {
+        return qobject_cast<StripChartControl *>(ControlWidget(pHandle, "StripChart"));
+    }
+
     struct Seen
     {
         Measurement m;
@@ -838,6 +846,7 @@ protected:
         std::size_t texts = 0;              // status texts at the press
         std::optional<uint16_t> modeBefore; // the mode a calibration goes back to
         double took = 0.0;                  // from the press until the command was over
+        QString chartAtPress;               // the strip chart's data right after the press
         bool wentOn = false;                // the loop measured again after it
     };
 
@@ -864,6 +873,9 @@ protected:
             break;
         case Command::Port:
             pickPort(port);
+            break;
+        case Command::Pause:
+            click(pHandle, "StripPause");
             break;
         }
     }
@@ -895,6 +907,7 @@ protected:
                 pressedAt = Timer();
                 press(c.command, workingPort);
                 p.nested = !LineWorkPending();
+                p.chartAtPress = StripChart()->csvData();
             } else if (!over) {
                 if (LineWorkPending())
                     return;
@@ -967,6 +980,7 @@ protected:
             }
             break;
         case Command::Reset:
+        case Command::Pause:
             break;
         case Command::Activate:
         case Command::Discard:
@@ -1038,6 +1052,7 @@ protected:
             break;
         case Command::Reset:
         case Command::Port:
+        case Command::Pause:
             break;
         }
     }
@@ -1068,7 +1083,7 @@ TEST_P(CommandDuringLoop, RunsBetweenPassesWithItsOwnTextsAndTheLoopKeepsItsOwn)
     if (Has(c.fault, "--late-reply")) {
         ASSERT_EQ(p.measured, 0u) << "pressed after the first pass";
     }
-    EXPECT_FALSE(p.nested);
+    EXPECT_EQ(p.nested, c.command == Command::Pause);
     EXPECT_FALSE(LineWorkPending());
     EXPECT_EQ(stop_flag, 1);
     const int passWaits = c.loop == Loop::Run ? 1 : 1 + (BlocksOf64(c.fault) ? 4 : 1);
@@ -1103,6 +1118,10 @@ TEST_P(CommandDuringLoop, RunsBetweenPassesWithItsOwnTextsAndTheLoopKeepsItsOwn)
             << s.m.tTol;
     }
     expectOnlyMeasurementsShown(seen);
+    if (c.command == Command::Pause) {
+        EXPECT_EQ(StripChart()->csvData(), p.chartAtPress);
+        EXPECT_GT(seen.size(), p.measured);
+    }
     if (c.loop == Loop::Video)
         expectOnlyTheSensorsLine(c.line == Line::Works);
 
@@ -1241,6 +1260,10 @@ const OverlapCase OVERLAPS[] = {
     {"PortDuringRunNoise", C::Port, RUN, NOISE, true},
     {"PortDuringVideo", C::Port, VIDEO, WORKING, true},
     {"PortDuringVideoHungUp", C::Port, VIDEO, HANGUP_VIDEO, true, HANGS_UP},
+
+    {"PauseDuringRun", C::Pause, RUN, WORKING, true},
+    {"PauseDuringRunHungUp", C::Pause, RUN, HANGUP_RUN, false, HANGS_UP},
+    {"PauseDuringVideo", C::Pause, VIDEO, WORKING, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, CommandDuringLoop, testing::ValuesIn(OVERLAPS),

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, Page2Keys,
                          testing::Values(OneShotKey{"alt_g_get", Qt::Key_G, "BTNGet"},
                                          OneShotKey{"alt_s_send", Qt::Key_S, "BTNSend"},
                                          OneShotKey{"alt_t_teach", Qt::Key_T, "ButtonTeach"},
-                                         OneShotKey{"alt_m_reset", Qt::Key_M, "ButtonReset"}),
+                                         OneShotKey{"alt_m_reset", Qt::Key_M, "ButtonReset"},
+                                         OneShotKey{"alt_u_pause", Qt::Key_U, "StripPause"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Page2Test, AltPFromPage2HidesItAndSwitchesTheToggleOff)

@@ -136,6 +136,7 @@ const Control controls[] = {
     {"VideoGraph", false, Graph},
     {"StripChart", false, Strip},
     {"StripZoom", false, CheckBox},
+    {"StripPause", false, CheckBox},
     {"Record", false, CheckBox},
     {"RecordRows", false, TextIndicator},
     {"DecoHeader", false, Decoration},

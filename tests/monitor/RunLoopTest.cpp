@@ -11,7 +11,9 @@
 #include "params/ParameterSet.h"
 #include "params/Transfer.h"
 #include "serial/SerialLine.h"
+#include "ui/GraphControl.h"
 #include "ui/QtPanels.h"
+#include "ui/StripChartControl.h"
 #include "ui/UserInterface.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 using namespace dazov;
 
@@ -243,4 +246,54 @@ TEST_F(RunLoopTest, ASecondSubscriberGetsExactlyTheMeasurementsThePanelsDrew)
     EXPECT_EQ(Shown("ShowUmValue"), int(last.umValue));
     ASSERT_NE(ShownMeasurement(), nullptr);
     EXPECT_EQ(*ShownMeasurement(), last);
+}
+
+TEST_F(RunLoopTest, PausedStripChartKeepsItsPictureWhileTheHistoryGoesOn)
+{
+    StartProgram();
+    std::fill(std::begin(stripTimes), std::end(stripTimes), NAN);
+    auto *chart = qobject_cast<StripChartControl *>(ControlWidget(pHandle, "StripChart"));
+    auto *lineGraph = qobject_cast<GraphControl *>(ControlWidget(pHandle, "LineGraph"));
+    ASSERT_TRUE(chart && lineGraph);
+    const auto pressAltU = [] {
+        QTest::keyClick(PanelWidget(pHandle), Qt::Key_U, Qt::AltModifier);
+    };
+    const auto paused = [] { return Shown("StripPause") == 1; };
+    double newestAtPause = 0.0;
+    QString dataAtPause;
+    QImage pictureAtPause;
+    QString lineGraphAtPause;
+    runSteps({{[this] { return count(ORD_RUN) > 3; }, pressAltU},
+              {paused,
+               [&] {
+                   newestAtPause = stripTimes[STRIP_SAMPLES - 1];
+                   dataAtPause = chart->csvData();
+                   pictureAtPause = chart->picture();
+                   lineGraphAtPause = lineGraph->csvData();
+               }},
+              // Ten measurements later.
+              {[&] { return stripTimes[STRIP_SAMPLES - 10] > newestAtPause; },
+               [&] {
+                   // Export gives what is shown.
+                   EXPECT_EQ(chart->csvData(), dataAtPause);
+                   EXPECT_EQ(chart->picture(), pictureAtPause);
+                   EXPECT_NE(lineGraph->csvData(), lineGraphAtPause);
+                   EXPECT_EQ(Shown("ShowMvalue"), arrayNORM[STRIP_TRACES * STRIP_SAMPLES - 2]);
+                   pressAltU();
+               }},
+              {[&] { return !paused(); },
+               [&] {
+                   QVector<double> keys;
+                   QVector<double> measured;
+                   for (int i = 0; i < STRIP_SAMPLES; ++i) {
+                       if (std::isnan(stripTimes[i]))
+                           continue;
+                       keys.append(stripTimes[i] - stripTimes[STRIP_SAMPLES - 1]);
+                       measured.append(arrayNORM[i * STRIP_TRACES + 3]);
+                   }
+                   EXPECT_GE(keys.size(), 13);
+                   EXPECT_EQ(chart->shownKeys(), keys);
+                   EXPECT_EQ(chart->shownPoints(4), measured);
+                   click(pHandle, "BTNStop");
+               }}});
 }

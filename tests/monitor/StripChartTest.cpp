@@ -11,6 +11,8 @@
 #include "ui/StripChartControl.h"
 #include "ui/UserInterface.h"
 
+#include <cmath>
+
 using namespace dazov;
 
 namespace {
@@ -25,11 +27,32 @@ protected:
         chart = qobject_cast<StripChartControl *>(ControlWidget(pHandle, "StripChart"));
         ASSERT_NE(chart, nullptr);
         std::fill(std::begin(arrayNORM), std::end(arrayNORM), 0.0);
+        std::fill(std::begin(stripTimes), std::end(stripTimes), NAN);
     }
 
     double newest(int trace) const { return chart->tracePoints(trace).back(); }
+    // A measurement every 40 ms, as the run loop takes them.
+    void plot(const Measurement &m) { PlotRAWGraph(m, 0.04 * ++plotted); }
+
+    // The newest `count` entries of the history's times less the newest, and of its
+    // measured values.
+    static QVector<double> NewestKeys(int count)
+    {
+        QVector<double> keys;
+        for (int i = STRIP_SAMPLES - count; i < STRIP_SAMPLES; ++i)
+            keys.append(stripTimes[i] - stripTimes[STRIP_SAMPLES - 1]);
+        return keys;
+    }
+    static QVector<double> NewestMeasured(int count)
+    {
+        QVector<double> values;
+        for (int i = STRIP_SAMPLES - count; i < STRIP_SAMPLES; ++i)
+            values.append(arrayNORM[i * STRIP_TRACES + 3]);
+        return values;
+    }
 
     StripChartControl *chart = nullptr;
+    int plotted = 0;
 };
 
 } // namespace
@@ -58,7 +81,7 @@ TEST_F(StripChartTest, NewestSampleAndZoomRange)
         anaMode = c.anaMode;
         m.anaMax = c.anaMax;
         m.anaMin = c.anaMin;
-        PlotRAWGraph(m);
+        plot(m);
         EXPECT_EQ(newest(1), c.hi) << c.name;
         EXPECT_EQ(newest(2), c.lo) << c.name;
         EXPECT_EQ(newest(3), c.tVal) << c.name;
@@ -76,7 +99,7 @@ TEST_F(StripChartTest, FullRangeWithoutZoom)
     ccdmaxpixel = 512;
     m.tVal = 100;
     m.tTol = 5;
-    PlotRAWGraph(m);
+    plot(m);
     EXPECT_EQ(chart->yAxis->range().lower, 0.0);
     EXPECT_EQ(chart->yAxis->range().upper, 512.0);
 }
@@ -85,7 +108,7 @@ TEST_F(StripChartTest, HistoryAgesOneSamplePerFrame)
 {
     Measurement m;
     m.Mvalue = 10;
-    PlotRAWGraph(m);
+    plot(m);
     for (int i = 0; i < 495; ++i)
         ASSERT_EQ(arrayNORM[i], 0.0) << i;
     EXPECT_EQ(chart->numTraces(), STRIP_TRACES);
@@ -94,7 +117,7 @@ TEST_F(StripChartTest, HistoryAgesOneSamplePerFrame)
     EXPECT_EQ(chart->traceColor(4), QColor(0xFF, 0x00, 0x00));
 
     m.Mvalue = 20;
-    PlotRAWGraph(m);
+    plot(m);
     EXPECT_EQ(arrayNORM[493], 10.0);
     EXPECT_EQ(arrayNORM[498], 20.0);
     const QVector<double> measured = chart->tracePoints(4);
@@ -111,11 +134,90 @@ TEST_F(StripChartTest, EmptyZoomRangeKeepsTheLastRange)
     m.tVal = 512;
     m.tTol = 100;
     m.Mvalue = 500;
-    PlotRAWGraph(m);
+    plot(m);
     m.tVal = 2000; // a sensor reporting a set-point past the line
     m.tTol = 5;
     m.Mvalue = 2000;
-    PlotRAWGraph(m);
+    plot(m);
     EXPECT_EQ(chart->yAxis->range().lower, 112.0);
     EXPECT_EQ(chart->yAxis->range().upper, 912.0);
+}
+
+TEST_F(StripChartTest, XIsWhenEachMeasurementWasTakenBeforeTheNewest)
+{
+    struct Stretch
+    {
+        double start, step;
+        int count;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Stretch> stretches;
+        int shown; // the newest points drawn
+        std::string ticks;
+    } cases[] = {
+        {"a run at the line's pace", {{20.0, 0.037, 130}}, 100, "-4 s -3 s -2 s -1 s 0"},
+        {"a replay starting at 0",
+         {{5000.0, 0.04, 60}, {0.0, 0.04, 10}},
+         10,
+         "-4 s -3 s -2 s -1 s 0"},
+        {"a new run minutes later",
+         {{10.0, 0.04, 60}, {400.0, 0.04, 5}},
+         5,
+         "-4 s -3 s -2 s -1 s 0"},
+        {"a short pause", {{10.0, 0.04, 60}, {13.9, 0.04, 5}}, 65, "-4 s -3 s -2 s -1 s 0"},
+        {"equal times", {{8.0, 0.04, 20}, {9.5, 0.0, 30}}, 50, "-4 s -3 s -2 s -1 s 0"},
+        {"a replay ten times slower", {{1.0, 0.4, 120}}, 100, "-40 s -30 s -20 s -10 s 0"},
+    };
+    Measurement m;
+    m.tVal = 512;
+    m.tTol = 20;
+    for (const auto &c : cases) {
+        std::fill(std::begin(stripTimes), std::end(stripTimes), NAN);
+        int value = 0;
+        for (const Stretch &stretch : c.stretches) {
+            for (int i = 0; i < stretch.count; ++i) {
+                m.Mvalue = ++value;
+                PublishMeasurement(m, MeasuredBy::RunLoop, stretch.start + i * stretch.step);
+            }
+        }
+        EXPECT_TRUE(chart->showsTime()) << c.name;
+        EXPECT_EQ(chart->shownKeys(), NewestKeys(c.shown)) << c.name;
+        EXPECT_EQ(chart->shownPoints(4), NewestMeasured(c.shown)) << c.name;
+        EXPECT_EQ(chart->xAxis->range().upper, 0.0) << c.name;
+        QVector<double> ticks;
+        QVector<QString> labels;
+        chart->xAxis->ticker()->generate(chart->xAxis->range(), QLocale::c(), 'g', 6, ticks,
+                                         nullptr, &labels);
+        EXPECT_EQ(QStringList(labels.toList()).join(" ").toStdString(), c.ticks) << c.name;
+    }
+}
+
+TEST_F(StripChartTest, LegendNamesTheFourEntriesInTheirColoursAboveThePlot)
+{
+    Measurement m;
+    m.tVal = 512;
+    m.tTol = 20;
+    plot(m);
+    QStringList names;
+    QList<QColor> colours;
+    QList<Qt::PenStyle> styles;
+    for (int i = 0; i < chart->legend->itemCount(); ++i) {
+        auto *item = qobject_cast<QCPPlottableLegendItem *>(chart->legend->item(i));
+        ASSERT_NE(item, nullptr);
+        names << item->plottable()->name();
+        colours << item->plottable()->pen().color();
+        styles << item->plottable()->pen().style();
+    }
+    EXPECT_EQ(names,
+              (QStringList{"tolerance band", "set-point", "measured value", "analog output"}));
+    EXPECT_EQ(colours, (QList<QColor>{QColor(0x00, 0x80, 0x00), QColor(Qt::black), QColor(Qt::red),
+                                      QColor(Qt::red)}));
+    // The analog output stays apart from the measured value of the same red.
+    EXPECT_EQ(styles,
+              (QList<Qt::PenStyle>{Qt::SolidLine, Qt::SolidLine, Qt::SolidLine, Qt::DashLine}));
+    chart->flushReplot(true);
+    EXPECT_TRUE(chart->legend->visible());
+    EXPECT_LE(chart->legend->outerRect().bottom(), chart->axisRect()->outerRect().top());
 }

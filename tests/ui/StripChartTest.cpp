@@ -97,6 +97,36 @@ TEST_F(Strip, SweepOverwritesInPlace)
     EXPECT_EQ(s()->shownPoints(1), (QVector<double>{4, 5, 2, 3}));
 }
 
+TEST_F(Strip, PointsWithTimesStandAtTheirSecondsBeforeTheNewest)
+{
+    traces = 2;
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, traces);
+    SetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, 11);
+    const double values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const double times[] = {10.0, 10.1, 10.2, 10.2, 10.5};
+    ASSERT_EQ(PlotStripChartAtTimes(main, "STRIP"_fixture, values, 10, times), 0);
+    EXPECT_TRUE(s()->showsTime());
+    QVector<double> keys;
+    for (double t : times)
+        keys.append(t - 10.5);
+    EXPECT_EQ(s()->shownKeys(), keys);
+    EXPECT_EQ(s()->shownPoints(2), (QVector<double>{2, 4, 6, 8, 10}));
+    // Ten intervals at the pace of the median interval, 0.1 s: the late point does not move it.
+    EXPECT_EQ(s()->xAxis->range(), QCPRange(-1, 0));
+    // A slower pace widens the axis to a readable span.
+    const double slower[] = {10.65, 10.8};
+    ASSERT_EQ(PlotStripChartAtTimes(main, "STRIP"_fixture, values, 4, slower), 0);
+    EXPECT_EQ(s()->xAxis->range(), QCPRange(-1.5, 0));
+    EXPECT_EQ(s()->csvData(), QStringLiteral("point,trace 1,trace 2\n-0.800,1,2\n-0.700,3,4\n"
+                                             "-0.600,5,6\n-0.600,7,8\n-0.300,9,10\n"
+                                             "-0.150,1,2\n0.000,3,4\n"));
+
+    EXPECT_LT(PlotStripChartAtTimes(main, "STRIP"_fixture, values, 10, nullptr), 0);
+    s()->clear();
+    EXPECT_FALSE(s()->showsTime());
+    EXPECT_EQ(s()->xAxis->range(), QCPRange(0, 10));
+}
+
 TEST_F(Strip, TraceColoursAndAxis)
 {
     SetCtrlAttribute(main, "STRIP"_fixture, ATTR_NUM_TRACES, 3);
