@@ -125,6 +125,7 @@ PlotWidget::FrameKey PlotWidget::frameKey() const
     for (const QCPAxisRect *rect : axisRects()) {
         for (const QCPAxis *axis : rect->axes()) {
             key.ranges << axis->range();
+            key.tickers << axis->ticker().data();
             key.labels << axis->label();
             key.pens << axis->basePen() << axis->tickPen() << axis->subTickPen()
                      << axis->grid()->pen() << axis->grid()->subGridPen()

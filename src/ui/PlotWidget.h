@@ -67,6 +67,7 @@ private:
         qreal pixelRatio = 0.0;
         int generation = 0;
         QVector<QCPRange> ranges;
+        QVector<const QCPAxisTicker *> tickers;
         QStringList labels;
         QVector<QPen> pens; // base, tick, grid and zero-line pens
         QVector<QColor> textColors;

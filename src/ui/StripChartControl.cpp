@@ -1,5 +1,7 @@
 #include "ui/StripChartControl.h"
 
+#include "ui/CachingTicker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,7 @@ namespace dazov {
 namespace {
 
 // Tick labels of seconds before the newest point: "-4 s" ... "0".
-class SecondsTicker : public QCPAxisTicker
+class SecondsTicker : public CachingTicker
 {
 protected:
     QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
