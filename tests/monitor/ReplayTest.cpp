@@ -355,3 +355,36 @@ TEST_F(ReplayTest, ARecordingReplaysToTheValuesItRecordedAndIsNotRecordedAgain)
     EXPECT_EQ(header + '\n', MeasurementCsvHeader());
     EXPECT_FALSE(std::getline(in, row)) << row;
 }
+
+TEST_F(ReplayTest, OpeningAnotherRecordingPausesTheOnePlayingAndACancelKeepsIt)
+{
+    StartProgramOnPorts({"/dev/vantrel-no-such-port"});
+    open(writeRecording("first.csv", 5, 1000));
+    click(pHandle, "ReplayPlay");
+    ASSERT_EQ(replayed().size(), 1u);
+
+    click(pHandle, "ReplayOpen"); // the dialog is cancelled
+    EXPECT_EQ(value("ReplayPlay"), 0);
+    EXPECT_EQ(rowShown(), "row 1 of 5");
+
+    open(writeRecording("second.csv", 3, 1000));
+    EXPECT_EQ(rowShown(), "row 0 of 3");
+    pumpFor(1.2);
+    EXPECT_EQ(replayed().size(), 1u);
+    click(pHandle, "ReplayStep");
+    EXPECT_EQ(rowShown(), "row 1 of 3");
+}
+
+TEST_F(ReplayTest, ASpeedChosenWhilePlayingTakesEffectAtOnce)
+{
+    StartProgramOnPorts({"/dev/vantrel-no-such-port"});
+    open(writeRecording("pace.csv", 20, 100));
+    const double start = Timer();
+    click(pHandle, "ReplayPlay");
+    ASSERT_TRUE(pumpUntil([this] { return replayed().size() >= 3; }));
+    chooseSpeed(3);
+    ASSERT_TRUE(pumpUntil([] { return value("ReplayPlay") == 0; }));
+    // 0.2 s at the recorded pace, then 1.7 s ten times faster: far below the 1.9 s at 1x.
+    EXPECT_LT(Timer() - start, 1.5);
+    EXPECT_EQ(replayed().size(), 20u);
+}
