@@ -8,6 +8,7 @@
 #include "calib/Wizard.h"
 #include "monitor/LineGraph.h"
 #include "monitor/RecordSwitch.h"
+#include "monitor/ReplayBar.h"
 #include "monitor/RunLoop.h"
 #include "monitor/StripChart.h"
 #include "monitor/VideoCurve.h"
@@ -42,6 +43,10 @@ void RegisterProgramCallbacks()
         {"CC_BTNVideo", CC_BTNVideo},
         {"CC_Record", CC_Record},
         {"CC_StripPause", CC_StripPause},
+        {"CC_ReplayOpen", CC_ReplayOpen},
+        {"CC_ReplayPlay", CC_ReplayPlay},
+        {"CC_ReplayStep", CC_ReplayStep},
+        {"CC_ReplaySpeed", CC_ReplaySpeed},
         {"CC_NEDITEdgeLeft", CC_NEDITEdgeLeft},
         {"CC_NEDITEdgeRight", CC_NEDITEdgeRight},
         {"CC_ButtonTeach", CC_ButtonTeach},

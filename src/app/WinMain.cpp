@@ -8,6 +8,7 @@
 #include "monitor/MeasurementView.h"
 #include "monitor/ParameterView.h"
 #include "monitor/RecordSwitch.h"
+#include "monitor/ReplayBar.h"
 #include "monitor/RunLoop.h"
 #include "params/PanelMapping.h"
 #include "params/Panels.h"
@@ -67,6 +68,7 @@ int WinMain(int &argc, char **argv)
         return -1;
     PrepareMainPanel();
     RunUserInterface();
+    CloseReplay();
     StopRecording();
     ForgetLostLine();
     CloseCom(com);

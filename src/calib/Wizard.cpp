@@ -63,12 +63,13 @@ void SelectStep(const Step &step, const Step &other)
 }
 
 // The display of the ticked step follows every measurement; from the first on, it may be
-// accepted.
-void EnableAcceptOnceMeasured(const Measurement &, MeasuredBy)
+// accepted. A replayed one shows a pixel count of another time: until the sensor measures
+// again, there is nothing to accept.
+void EnableAcceptOnceMeasured(const Measurement &, MeasuredBy by)
 {
     for (const Step &step : steps) {
         if (Ticked(step))
-            Dim(step.acceptButton, 0);
+            Dim(step.acceptButton, by == MeasuredBy::Replay ? 1 : 0);
     }
 }
 

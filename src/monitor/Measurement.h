@@ -39,7 +39,8 @@ inline uint16_t ShownAnaMin(const Measurement &m)
 // Words 0 to 13 of a run reply; the value in micrometres is words 4 (high) and 3 (low).
 Measurement DecodeMeasurement(const Words &words);
 
-enum class MeasuredBy { RunLoop, VideoLoop };
+// Replay: taken from a recording, not from the sensor connected now.
+enum class MeasuredBy { RunLoop, VideoLoop, Replay };
 
 using MeasurementSubscriber = std::function<void(const Measurement &, MeasuredBy)>;
 using SubscriptionId = int;

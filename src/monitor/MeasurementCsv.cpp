@@ -10,7 +10,7 @@ const std::string &MeasurementCsvHeader()
     static const std::string header =
         "time (ms),wall clock (ISO 8601),left edge (px),right edge (px),value (px),"
         "value (\u00b5m),set-point (px),tolerance (px),edge count,analog max (digits),"
-        "analog min (digits)\n";
+        "analog min (digits),measuring window start (px),measuring window end (px)\n";
     return header;
 }
 
@@ -35,10 +35,10 @@ std::string MeasurementCsvRow(const Measurement &m, long long msSinceStart,
                               std::chrono::system_clock::time_point wallClock)
 {
     char values[128];
-    std::snprintf(values, sizeof values, "%u,%u,%u,%lu,%u,%u,%u,%u,%u\n", unsigned(m.Ledge),
+    std::snprintf(values, sizeof values, "%u,%u,%u,%lu,%u,%u,%u,%u,%u,%u,%u\n", unsigned(m.Ledge),
                   unsigned(m.Redge), unsigned(m.Mvalue), static_cast<unsigned long>(m.umValue),
                   unsigned(m.tVal), unsigned(m.tTol), unsigned(m.edcnt), unsigned(m.anaMax),
-                  unsigned(m.anaMin));
+                  unsigned(m.anaMin), unsigned(m.mvstart), unsigned(m.mvend));
     return std::to_string(msSinceStart) + ',' + IsoLocalTime(wallClock) + ',' + values;
 }
 

@@ -66,7 +66,11 @@ bool MeasurementRecorder::start(const std::string &path)
     // meet it.
     m_pending = MeasurementCsvHeader();
     m_start = Timer();
-    m_subscription = SubscribeToMeasurements([this](const Measurement &m, MeasuredBy) { take(m); });
+    // A replayed measurement is already in a recording, and was not measured now.
+    m_subscription = SubscribeToMeasurements([this](const Measurement &m, MeasuredBy by) {
+        if (by != MeasuredBy::Replay)
+            take(m);
+    });
     m_writeOut = std::make_unique<PeriodicCall>(WRITE_OUT_INTERVAL, [this] { writeOut(); });
     return true;
 }

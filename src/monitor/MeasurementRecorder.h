@@ -1,10 +1,10 @@
 #pragma once
 
-// Records every measurement the loops publish, one line each, to a file of comma-separated
-// values (monitor/MeasurementCsv.h). Lines are written out twice a second, so a recording
-// costs the loop no system call per measurement and loses at most the last half second
-// when the program dies. A write that fails, or a file that is deleted meanwhile, ends the
-// recording: nothing else would tell the operator that the file no longer grows.
+// Records every measurement the loops publish (not those replayed from a recording), one line each,
+// to a file of comma-separated values (monitor/MeasurementCsv.h). Lines are written out twice a
+// second, so a recording costs the loop no system call per measurement and loses at most the last
+// half second when the program dies. A write that fails, or a file that is deleted meanwhile, ends
+// the recording: nothing else would tell the operator that the file no longer grows.
 
 #include "monitor/Measurement.h"
 

@@ -10,16 +10,18 @@ namespace dazov {
 
 static std::optional<Measurement> shown;
 
-static void EchoSetPoint(const Measurement &m, MeasuredBy)
+// A replayed set-point was the sensor's then, not now: the run requests must not send it.
+static void EchoSetPoint(const Measurement &m, MeasuredBy by)
 {
-    TakeSensorSetPoint(m.tVal, m.tTol);
+    if (by != MeasuredBy::Replay)
+        TakeSensorSetPoint(m.tVal, m.tTol);
 }
 
 static void Show(const Measurement &m, MeasuredBy loop)
 {
     shown = m;
     PlotVIDEOBarGraph(m);
-    if (loop == MeasuredBy::RunLoop)
+    if (loop == MeasuredBy::RunLoop || loop == MeasuredBy::Replay)
         PlotRAWGraph(m, PublishedMeasurementTime());
 }
 

@@ -3,20 +3,17 @@
 #include "link/LineTurns.h"
 #include "link/Status.h"
 #include "monitor/MeasurementRecorder.h"
+#include "monitor/RecordingFolder.h"
 #include "params/Panels.h"
 #include "ui/UserInterface.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
 namespace dazov {
 
 namespace {
-
-constexpr const char *FOLDER_SETTING = "record/folder";
 
 void ShowRows(long long rows)
 {
@@ -52,24 +49,6 @@ std::string DefaultFileName()
     return name;
 }
 
-std::string DefaultFolder()
-{
-    char folder[MAX_PATHNAME_LEN];
-    if (GetKeptSetting(FOLDER_SETTING, folder, int(sizeof folder)) == 0 && *folder)
-        return folder;
-    const char *home = std::getenv("HOME");
-    return home ? home : "";
-}
-
-void KeepFolderOf(const char *path)
-{
-    const char *slash = std::strrchr(path, '/');
-    if (!slash)
-        return;
-    const std::string folder(path, slash == path ? 1 : std::size_t(slash - path));
-    KeepSetting(FOLDER_SETTING, folder.c_str());
-}
-
 // Between two passes of a loop, so that the dialog holds up no exchange.
 void StartRecording()
 {
@@ -78,8 +57,9 @@ void StartRecording()
     if (!stillOn || Recorder().recording())
         return;
     char path[MAX_PATHNAME_LEN];
-    const int chosen = FileSelectPopup(DefaultFolder().c_str(), DefaultFileName().c_str(), "*.csv",
-                                       "Record measurements", VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    const int chosen =
+        FileSelectPopup(RecordingFolder().c_str(), DefaultFileName().c_str(), "*.csv",
+                        "Record measurements", VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
     if (chosen <= 0) {
         SetCtrlVal(pHandle, "Record", 0);
         return;
@@ -89,7 +69,7 @@ void StartRecording()
         ReportEnd("Recording not started", Recorder().failure());
         return;
     }
-    KeepFolderOf(path);
+    KeepRecordingFolderOf(path);
     ShowRows(0);
 }
 

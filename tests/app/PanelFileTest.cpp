@@ -139,6 +139,11 @@ const Control controls[] = {
     {"StripPause", false, CheckBox},
     {"Record", false, CheckBox},
     {"RecordRows", false, TextIndicator},
+    {"ReplayOpen", false, Command},
+    {"ReplayPlay", false, Toggle},
+    {"ReplayStep", false, Command},
+    {"ReplaySpeed", false, Ring},
+    {"ReplayRow", false, TextIndicator},
     {"DecoHeader", false, Decoration},
     {"PictureLogo", false, Picture},
     {"TEXTBOXSensorInfo", true, TextBox},
@@ -241,6 +246,9 @@ TEST_F(PanelFileTest, PanelsStartInTheStatesTheLogicReliesOn)
     EXPECT_FALSE(qobject_cast<QCheckBox *>(ControlWidget(pPopup, "CheckStep1"))->isChecked());
     EXPECT_FALSE(qobject_cast<QCheckBox *>(ControlWidget(pPopup, "CheckStep2"))->isChecked());
     EXPECT_TRUE(ControlWidget(pHandle, "BTNStop")->isEnabled());
+    // Nothing to play before a recording is open.
+    EXPECT_FALSE(ControlWidget(pHandle, "ReplayPlay")->isEnabled());
+    EXPECT_FALSE(ControlWidget(pHandle, "ReplayStep")->isEnabled());
 }
 
 } // namespace

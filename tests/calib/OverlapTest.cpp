@@ -2,13 +2,18 @@
 
 #include "link/Frame.h"
 #include "monitor/Measurement.h"
+#include "monitor/MeasurementCsv.h"
 #include "monitor/RunLoop.h"
 #include "monitor/StripChart.h"
 #include "params/Panels.h"
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
+#include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -132,6 +137,73 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandDuringLoop,
                          [](const testing::TestParamInfo<std::tuple<int, bool>> &info) {
                              return std::string(
                                         Commands()[std::size_t(std::get<0>(info.param))].name) +
+                                    (std::get<1>(info.param) ? "DuringVideo" : "DuringRun");
+                         });
+
+namespace {
+
+const char *const REPLAY_REFUSED =
+    "Replay not started: the sensor is in use (stop Run or Video first)";
+constexpr ControlName REPLAY_BUTTONS[] = {"ReplayOpen", "ReplayPlay", "ReplayStep"};
+std::string recordingToOpen;
+
+int ChooseRecording(const char *, const char *, const char *, const char *, int, char *pathOut)
+{
+    std::snprintf(pathOut, MAX_PATHNAME_LEN, "%s", recordingToOpen.c_str());
+    return VAL_EXISTING_FILE_SELECTED;
+}
+
+} // namespace
+
+// A replay shows no live values: none of its buttons starts one while a loop runs; each says
+// why, and the loop goes on.
+class ReplayDuringLoop : public CalibTest, public testing::WithParamInterface<std::tuple<int, bool>>
+{
+};
+
+TEST_P(ReplayDuringLoop, IsRefusedWithItsReasonAndTheLoopGoesOn)
+{
+    const ControlName button = REPLAY_BUTTONS[std::get<0>(GetParam())];
+    const bool video = std::get<1>(GetParam());
+    StartProgram();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    recordingToOpen = folder.filePath("replay.csv").toStdString();
+    {
+        std::ofstream out(recordingToOpen);
+        out << MeasurementCsvHeader();
+        for (int i = 0; i < 3; ++i)
+            out << MeasurementCsvRow(Measurement{}, i * 10, std::chrono::system_clock::now());
+    }
+    SetFileSelectFunction(ChooseRecording);
+    clickMain("ReplayOpen");
+    SetFileSelectFunction(nullptr);
+    ASSERT_TRUE(widget(pHandle, "ReplayPlay")->isEnabled());
+
+    int replayed = 0;
+    const SubscriptionId id = SubscribeToMeasurements(
+        [&](const Measurement &, MeasuredBy by) { replayed += by == MeasuredBy::Replay; });
+    int runsAfter = 0;
+    const std::vector<Stage> stages = {{[this] { return count(ORD_RUN) > 2; },
+                                        [&] {
+                                            clickMain(button);
+                                            EXPECT_EQ(statusText(), REPLAY_REFUSED);
+                                            EXPECT_EQ(value(pHandle, "ReplayPlay"), 0);
+                                            runsAfter = count(ORD_RUN);
+                                        }},
+                                       {[&] { return count(ORD_RUN) > runsAfter + 3; }, [] {}}};
+    const bool done =
+        video ? stagesInsideVideoLoop(stages, 10.0) : stagesInsideRunLoop(stages, 10.0);
+    UnsubscribeFromMeasurements(id);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(replayed, 0);
+    EXPECT_FALSE(Contains(statusHistory(), LOOP_TIMEOUT));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, ReplayDuringLoop,
+                         testing::Combine(testing::Range(0, 3), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>> &info) {
+                             return std::string(REPLAY_BUTTONS[std::get<0>(info.param)].c_str()) +
                                     (std::get<1>(info.param) ? "DuringVideo" : "DuringRun");
                          });
 

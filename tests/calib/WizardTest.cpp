@@ -335,6 +335,30 @@ TEST_F(WizardTest, AcceptCapturesWhatThePageShowsAndWaitsForAMeasurement)
     EXPECT_EQ(value(pPopup, "ShowPixObject1"), 586);
 }
 
+// A replayed measurement shows a pixel count of another time: it cannot be accepted, and the
+// step waits for the sensor to measure again.
+TEST_F(WizardTest, AReplayedMeasurementIsNeverAccepted)
+{
+    StartProgram();
+    showPage2();
+    ASSERT_TRUE(insideActivation([] {}));
+    clickBox("CheckStep1");
+    showMeasured(524);
+    ASSERT_EQ(wizardEnabled(), "EEE---");
+
+    Measurement replayed;
+    replayed.Mvalue = 700;
+    PublishMeasurement(replayed, MeasuredBy::Replay, 12.5);
+    EXPECT_EQ(wizardEnabled(), "EE----");
+    click(pPopup, "ButtonAcceptObject1");
+    EXPECT_EQ(stepFlags(), "00");
+
+    showMeasured(586);
+    click(pPopup, "ButtonAcceptObject1");
+    EXPECT_EQ(stepFlags(), "10");
+    EXPECT_EQ(pixel[0], 586.0);
+}
+
 TEST_F(WizardTest, PixelWindowInputsOnlyNarrowTheWindow)
 {
     StartProgram({"--type", "103"});

@@ -129,7 +129,8 @@ std::vector<std::string> ExpectedFields(const dazov::Measurement &m)
 {
     return {std::to_string(m.Ledge),   std::to_string(m.Redge),  std::to_string(m.Mvalue),
             std::to_string(m.umValue), std::to_string(m.tVal),   std::to_string(m.tTol),
-            std::to_string(m.edcnt),   std::to_string(m.anaMax), std::to_string(m.anaMin)};
+            std::to_string(m.edcnt),   std::to_string(m.anaMax), std::to_string(m.anaMin),
+            std::to_string(m.mvstart), std::to_string(m.mvend)};
 }
 
 } // namespace
@@ -222,7 +223,7 @@ TEST_F(CliTest, MonitorGivesOneRowPerMeasurementTheSensorSent)
     double previousMs = -1;
     for (std::size_t i = 0; i < replies.size(); ++i) {
         const std::vector<std::string> fields = Fields(rows[i + 1]);
-        ASSERT_EQ(fields.size(), 11u) << rows[i + 1];
+        ASSERT_EQ(fields.size(), 13u) << rows[i + 1];
         const double ms = std::stod(fields[0]);
         EXPECT_GE(ms, previousMs);
         previousMs = ms;
@@ -284,7 +285,7 @@ TEST_F(CliTest, AnInterruptEndsMonitorCleanlyWithTheLastRowComplete)
     ASSERT_GE(rows.size(), 6u);
     // Every measurement the sensor answered is a whole row.
     EXPECT_EQ(rows.size(), 1 + Replies(dazov::ORD_RUN).size());
-    EXPECT_EQ(Fields(rows.back()).size(), 11u) << rows.back();
+    EXPECT_EQ(Fields(rows.back()).size(), 13u) << rows.back();
 }
 
 TEST_F(CliTest, VideoPrintsTheLineTheSensorSent)

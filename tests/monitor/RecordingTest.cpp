@@ -59,7 +59,8 @@ std::vector<std::string> Values(const Measurement &m)
 {
     return {std::to_string(m.Ledge),   std::to_string(m.Redge),  std::to_string(m.Mvalue),
             std::to_string(m.umValue), std::to_string(m.tVal),   std::to_string(m.tTol),
-            std::to_string(m.edcnt),   std::to_string(m.anaMax), std::to_string(m.anaMin)};
+            std::to_string(m.edcnt),   std::to_string(m.anaMax), std::to_string(m.anaMin),
+            std::to_string(m.mvstart), std::to_string(m.mvend)};
 }
 
 struct Step
@@ -140,7 +141,7 @@ protected:
         const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)");
         long long lastMs = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            ASSERT_EQ(rows[i].size(), 11u) << i;
+            ASSERT_EQ(rows[i].size(), 13u) << i;
             const long long ms = std::stoll(rows[i][0]);
             EXPECT_GE(ms, lastMs) << i;
             lastMs = ms;

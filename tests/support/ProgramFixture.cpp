@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "link/Status.h"
 #include "monitor/RecordSwitch.h"
+#include "monitor/ReplayBar.h"
 #include "monitor/RunLoop.h"
 #include "params/Panels.h"
 #include "serial/RememberedPort.h"
@@ -51,6 +52,7 @@ void ProgramTest::StartProgram(std::vector<std::string> sensorOptions)
 void ProgramTest::TearDown()
 {
     stop_flag = 1;
+    CloseReplay();
     StopRecording();
     ForgetLostLine();
     CloseCom(com);
