@@ -22,9 +22,9 @@ namespace dazov {
 
 namespace {
 
-// The layers QCustomPlot puts the frame on; everything else (plottables, items, a legend)
-// is drawn over it with every paint.
-const char *const FrameLayers[] = {"background", "grid", "axes"};
+// The layers QCustomPlot puts the frame on; everything else (plottables, items) is drawn
+// over it with every paint.
+const char *const FrameLayers[] = {"background", "grid", "axes", "legend"};
 // The layout and the axis rects draw nothing themselves, but whatever they hold is hidden
 // with them: they stay on a layer of their own that is never hidden.
 const char *const StructureLayer = "structure";
@@ -109,10 +109,12 @@ void PlotWidget::flushReplot(bool force)
     prepareReplot();
     ++mReplots;
     // A forced replot is the "draw now" of a caller that may not pump events for a while.
+    // While the frame stays, only the data inside the axes can have changed.
+    const QRect changed = !mFrame.isNull() && frameKey() == mFrameKey ? dataArea() : rect();
     if (force)
-        repaint();
+        repaint(changed);
     else
-        update();
+        update(changed);
 }
 
 PlotWidget::FrameKey PlotWidget::frameKey() const
@@ -135,7 +137,23 @@ PlotWidget::FrameKey PlotWidget::frameKey() const
                       << axis->grid()->subGridVisible();
         }
     }
+    key.shown << legend->visible();
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(legend->item(i))) {
+            key.labels << entry->plottable()->name();
+            key.pens << entry->plottable()->pen();
+        }
+    }
     return key;
+}
+
+QRect PlotWidget::dataArea() const
+{
+    QRect area;
+    for (const QCPAxisRect *axes : axisRects())
+        area |= axes->rect();
+    // Pens a pixel wide straddle the axes' edges.
+    return area.adjusted(-1, -1, 1, 1) & rect();
 }
 
 void PlotWidget::showLayers(bool frame, bool data)

@@ -4,9 +4,10 @@
 // Every change calls requestReplot(); the replot follows at the next tick of the repaint
 // clock, with every other control changed meanwhile, so a loop may feed thousands of frames
 // a second. A replot only schedules a paint, which draws the plot's layers straight into the
-// window. The plot's frame (background, grid and axes) is kept as a picture while nothing it
-// depends on changes, so that a paint draws only the data over it. Its context menu copies the
-// picture (also Ctrl+C once the plot has the focus), saves it as PNG, and saves its data as CSV.
+// window. The plot's frame (background, grid, axes and legend) is kept as a picture while
+// nothing it depends on changes, so that a paint draws only the data over it. Its context menu
+// copies the picture (also Ctrl+C once the plot has the focus), saves it as PNG, and saves its data
+// as CSV.
 
 #include "ui/RepaintClock.h"
 
@@ -68,15 +69,17 @@ private:
         int generation = 0;
         QVector<QCPRange> ranges;
         QVector<const QCPAxisTicker *> tickers;
-        QStringList labels;
-        QVector<QPen> pens; // base, tick, grid and zero-line pens
+        QStringList labels; // the axes', then the legend's
+        QVector<QPen> pens; // base, tick, grid and zero-line pens, then the legend's
         QVector<QColor> textColors;
-        QVector<bool> shown; // axes, tick labels and grids
+        QVector<bool> shown; // axes, tick labels and grids, then the legend
         QColor background;
 
         bool operator==(const FrameKey &) const = default;
     };
     FrameKey frameKey() const;
+    // Where the data are drawn: the axes' rectangles.
+    QRect dataArea() const;
     void drawFrame();
     void showLayers(bool frame, bool data);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace dazov {
 
@@ -22,6 +23,31 @@ protected:
         return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision) +
                QStringLiteral(" s");
     }
+};
+
+// A legend entry that measures its text once: laying out the plot asks for its size with
+// every paint, and shaping the text again each time cost more than drawing the curves.
+class KeptSizeLegendItem : public QCPPlottableLegendItem
+{
+public:
+    using QCPPlottableLegendItem::QCPPlottableLegendItem;
+
+protected:
+    QSize minimumOuterSizeHint() const override
+    {
+        const auto key = std::make_pair(mPlottable->name(), getFont());
+        if (!mKept || mKey != key) {
+            mSize = QCPPlottableLegendItem::minimumOuterSizeHint();
+            mKey = key;
+            mKept = true;
+        }
+        return mSize;
+    }
+
+private:
+    mutable bool mKept = false;
+    mutable std::pair<QString, QFont> mKey;
+    mutable QSize mSize;
 };
 
 // The smallest span at or above `seconds` that reads at a glance: 1, 1.5, 2, 3, 4, 5, 6 or 8
@@ -189,7 +215,7 @@ void StripChartControl::applyTraceNames()
         const QString name = t < mNames.size() ? mNames[t].trimmed() : QString();
         mGraphs[t]->setName(name);
         if (!name.isEmpty())
-            mGraphs[t]->addToLegend();
+            legend->addItem(new KeptSizeLegendItem(legend, mGraphs[t]));
     }
     legend->setVisible(legend->itemCount() > 0);
     requestReplot();
