@@ -252,10 +252,6 @@ std::size_t PullInput(PosixPort &state)
             state.input.insert(state.input.end(), chunk, chunk + kept);
             state.inputTimes.insert(state.inputTimes.end(), kept, Timer());
             queued += kept;
-            // A terminal hands over all it holds at once: a short read emptied it, and a
-            // hang-up after it shows at the next poll.
-            if (static_cast<std::size_t>(got) < sizeof chunk)
-                break;
             continue;
         }
         if (got < 0 && errno == EINTR)
