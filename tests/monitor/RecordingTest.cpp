@@ -63,12 +63,6 @@ std::vector<std::string> Values(const Measurement &m)
             std::to_string(m.mvstart), std::to_string(m.mvend)};
 }
 
-struct Step
-{
-    std::function<bool()> ready;
-    std::function<void()> action;
-};
-
 class RecordingTest : public ProgramTest
 {
 protected:
@@ -107,29 +101,7 @@ protected:
     }
 
     // Runs the loop from its button and takes each step once its condition holds.
-    void runSteps(const std::vector<Step> &steps)
-    {
-        std::size_t taken = 0;
-        bool inStep = false;
-        const double start = Timer();
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (inStep || taken == steps.size())
-                return;
-            if (Timer() - start > 10.0) {
-                StopLoops();
-                return;
-            }
-            if (!steps[taken].ready())
-                return;
-            inStep = true;
-            steps[taken++].action();
-            inStep = false;
-        });
-        poll.start(10);
-        click(pHandle, "BTNRun");
-        EXPECT_EQ(taken, steps.size()) << "the loop ended or stalled before every step";
-    }
+    void runSteps(const std::vector<LoopStep> &steps) { takeStepsInLoop("BTNRun", steps, 10.0); }
 
     // The file holds the header and one row for each of seen[from, to), in order.
     void expectRecorded(const std::string &file, std::size_t from, std::size_t to)

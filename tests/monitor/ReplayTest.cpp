@@ -134,33 +134,9 @@ protected:
 
     // Runs the steps from within the loop the button starts, each once its condition holds;
     // the last one stops the loop.
-    struct Step
+    void inLoop(ControlName button, const std::vector<LoopStep> &steps)
     {
-        std::function<bool()> ready;
-        std::function<void()> action;
-    };
-    void inLoop(ControlName button, const std::vector<Step> &steps)
-    {
-        std::size_t taken = 0;
-        bool inStep = false;
-        const double start = Timer();
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (inStep || taken == steps.size())
-                return;
-            if (Timer() - start > 10.0) {
-                StopLoops();
-                return;
-            }
-            if (!steps[taken].ready())
-                return;
-            inStep = true;
-            steps[taken++].action();
-            inStep = false;
-        });
-        poll.start(10);
-        click(pHandle, button);
-        EXPECT_EQ(taken, steps.size()) << "the loop ended or stalled before every step";
+        takeStepsInLoop(button, steps, 10.0);
     }
 
     QTemporaryDir folder;

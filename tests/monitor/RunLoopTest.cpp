@@ -27,13 +27,6 @@ using namespace dazov;
 
 namespace {
 
-// A step taken inside the running loop once its condition holds.
-struct Step
-{
-    std::function<bool()> ready;
-    std::function<void()> action;
-};
-
 // How long the steps may take in all: the loop normally gets there in a few milliseconds.
 constexpr double STEPS_TIME_LIMIT = 5.0;
 
@@ -49,33 +42,10 @@ protected:
         return value;
     }
 
-    // Runs the loop from its button and takes the steps inside it, each as soon as its
-    // condition holds. The polling timer ends with this call, so a loop that ends early
-    // leaves no step behind to run later on what it refers to.
-    void runSteps(const std::vector<Step> &steps)
+    // Runs the loop from its button and takes the steps inside it.
+    void runSteps(const std::vector<LoopStep> &steps)
     {
-        std::size_t taken = 0;
-        bool inStep = false;
-        const double start = Timer();
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (inStep || taken == steps.size())
-                return;
-            if (Timer() - start > STEPS_TIME_LIMIT) {
-                StopLoops();
-                return;
-            }
-            if (!steps[taken].ready())
-                return;
-            // A step that pumps events must not take the next one inside itself.
-            inStep = true;
-            steps[taken++].action();
-            inStep = false;
-        });
-        poll.start(10);
-        click(pHandle, "BTNRun");
-        loopSeconds = Timer() - start;
-        EXPECT_EQ(taken, steps.size()) << "the loop ended or stalled before every step";
+        loopSeconds = takeStepsInLoop("BTNRun", steps, STEPS_TIME_LIMIT);
     }
 
     // Runs the loop from its button; `during` runs inside it once `ready` holds, by default

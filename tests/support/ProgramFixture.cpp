@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -108,4 +109,31 @@ void ProgramTest::click(int panel, ControlName name)
     auto *button = qobject_cast<QAbstractButton *>(widget(panel, name));
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+double ProgramTest::takeStepsInLoop(ControlName button, const std::vector<LoopStep> &steps,
+                                    double limit)
+{
+    std::size_t taken = 0;
+    bool inStep = false;
+    const double start = Timer();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (inStep || taken == steps.size())
+            return;
+        if (Timer() - start > limit) {
+            StopLoops();
+            return;
+        }
+        if (!steps[taken].ready())
+            return;
+        // A step that pumps events must not take the next one inside itself.
+        inStep = true;
+        steps[taken++].action();
+        inStep = false;
+    });
+    poll.start(10);
+    click(pHandle, button);
+    EXPECT_EQ(taken, steps.size()) << "the loop ended or stalled before every step";
+    return Timer() - start;
 }

@@ -44,6 +44,19 @@ protected:
     static QWidget *widget(int panel, dazov::ControlName name);
     static void click(int panel, dazov::ControlName name);
 
+    // A step taken inside a running loop once its condition holds.
+    struct LoopStep
+    {
+        std::function<bool()> ready;
+        std::function<void()> action;
+    };
+    // Presses the button that starts a loop and takes the steps inside it, each as soon as
+    // its condition holds; the last should end the loop. The loop is stopped after `limit`
+    // seconds. The polling ends with this call, so a loop that ends early leaves no step
+    // behind to run later on what it refers to. Returns how long the loop ran.
+    static double takeStepsInLoop(dazov::ControlName button, const std::vector<LoopStep> &steps,
+                                  double limit);
+
     std::unique_ptr<SimulatedSensor> sensor;
 
 private:
