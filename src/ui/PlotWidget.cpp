@@ -122,7 +122,6 @@ PlotWidget::FrameKey PlotWidget::frameKey() const
     FrameKey key;
     key.size = size();
     key.pixelRatio = devicePixelRatioF();
-    key.generation = mFrameGeneration;
     key.background = mBackgroundBrush.style() == Qt::NoBrush ? QColor() : mBackgroundBrush.color();
     for (const QCPAxisRect *rect : axisRects()) {
         for (const QCPAxis *axis : rect->axes()) {

@@ -56,9 +56,6 @@ protected:
     void flushPaint() override { flushReplot(); }
     bool autoScaleX() const { return mAutoX; }
     bool autoScaleY() const { return mAutoY; }
-    // To be called after a change to the frame that its axes' ranges, texts, pens and
-    // visibility do not show (a ticker's settings, a font).
-    void frameChanged() { ++mFrameGeneration; }
 
 private:
     // What the kept frame was drawn from; a different key draws it again.
@@ -66,7 +63,6 @@ private:
     {
         QSize size;
         qreal pixelRatio = 0.0;
-        int generation = 0;
         QVector<QCPRange> ranges;
         QVector<const QCPAxisTicker *> tickers;
         QStringList labels; // the axes', then the legend's
@@ -88,7 +84,6 @@ private:
 
     QPixmap mFrame;
     FrameKey mFrameKey;
-    int mFrameGeneration = 0;
     bool mDirty = false;
     bool mAutoX = false;
     bool mAutoY = false;
