@@ -43,7 +43,7 @@ PlotWidget::PlotWidget(QWidget *parent)
     setAntialiasedElements(QCP::aeNone);
     setNotAntialiasedElements(QCP::aeAll);
     setNoAntialiasingOnDrag(true);
-    // No control shows a legend, yet every replot would lay out the text of its items.
+    // A legend is laid out with every replot: only a control that names its traces fills it.
     setAutoAddPlottableToLegend(false);
     addLayer(StructureLayer, layer(FrameLayers[0]), limBelow);
     plotLayout()->setLayer(StructureLayer);
