@@ -105,8 +105,11 @@ void PlotRAWGraph(const Measurement &m, double takenAt)
 
 int CC_StripPause(int, int, int event, void *, int, int)
 {
-    if (event == EVENT_COMMIT && !Paused() && newestZoom)
+    // The chart keeps one point more than the history, which after a pause is from before it.
+    if (event == EVENT_COMMIT && !Paused() && newestZoom) {
+        ClearStripChart(pHandle, "StripChart");
         ShowHistory();
+    }
     return 0;
 }
 

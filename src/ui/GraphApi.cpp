@@ -110,6 +110,16 @@ int PlotStripChartAtTimes(int panel, Ctrl chart, const double *values, int count
     return s ? s->plot(values, count, times) : error;
 }
 
+int ClearStripChart(int panel, Ctrl chart)
+{
+    int error = 0;
+    StripChartControl *s = Chart(panel, chart, &error);
+    if (!s)
+        return error;
+    s->clear();
+    return 0;
+}
+
 int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value)
 {
     int error = 0;

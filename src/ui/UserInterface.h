@@ -268,6 +268,8 @@ int PlotStripChart(int panel, Ctrl chart, const double *values, int count);
 int PlotStripChartAtTimes(int panel, Ctrl chart, const double *values, int count,
                           const double *times);
 int SetTraceAttribute(int panel, Ctrl chart, int trace, int attribute, int value);
+// Forgets every point, so that the next points are all the chart shows.
+int ClearStripChart(int panel, Ctrl chart);
 
 // A setting kept between runs of the program in the user's own settings file. An empty text
 // when the setting was never kept.

@@ -241,29 +241,25 @@ TEST_F(RunLoopTest, PausedStripChartKeepsItsPictureWhileTheHistoryGoesOn)
                    pictureAtPause = chart->picture();
                    lineGraphAtPause = lineGraph->csvData();
                }},
-              // Ten measurements later.
-              {[&] { return stripTimes[STRIP_SAMPLES - 10] > newestAtPause; },
+              // A whole history later, so that nothing shown at the pause is still in it.
+              {[&] { return stripTimes[0] > newestAtPause; },
                [&] {
                    // Export gives what is shown.
                    EXPECT_EQ(chart->csvData(), dataAtPause);
                    EXPECT_EQ(chart->picture(), pictureAtPause);
                    EXPECT_NE(lineGraph->csvData(), lineGraphAtPause);
                    EXPECT_EQ(Shown("ShowMvalue"), arrayNORM[STRIP_TRACES * STRIP_SAMPLES - 2]);
-                   pressAltU();
-               }},
-              {[&] { return !paused(); },
-               [&] {
-                   QVector<double> keys;
-                   QVector<double> measured;
-                   for (int i = 0; i < STRIP_SAMPLES; ++i) {
-                       if (std::isnan(stripTimes[i]))
-                           continue;
-                       keys.append(stripTimes[i] - stripTimes[STRIP_SAMPLES - 1]);
-                       measured.append(arrayNORM[i * STRIP_TRACES + 3]);
-                   }
-                   EXPECT_GE(keys.size(), 13);
-                   EXPECT_EQ(chart->shownKeys(), keys);
-                   EXPECT_EQ(chart->shownPoints(4), measured);
                    click(pHandle, "BTNStop");
                }}});
+    // Unpaused, the chart shows the history at once, and nothing from before the pause.
+    pressAltU();
+    ASSERT_TRUE(pumpUntil([&] { return !paused(); }));
+    QVector<double> keys;
+    QVector<double> measured;
+    for (int i = 0; i < STRIP_SAMPLES; ++i) {
+        keys.append(stripTimes[i] - stripTimes[STRIP_SAMPLES - 1]);
+        measured.append(arrayNORM[i * STRIP_TRACES + 3]);
+    }
+    EXPECT_EQ(chart->shownKeys(), keys);
+    EXPECT_EQ(chart->shownPoints(4), measured);
 }
