@@ -37,10 +37,10 @@ int ProcessSystemEventsFor(double maxWaitSeconds)
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!QCoreApplication::instance() || !dispatcher)
         return 0;
-    if (dispatcher->processEvents(QEventLoop::AllEvents))
-        return 0;
-    // Nothing was pending: block until the next event or the guard timer. A coarse timer
-    // may fire late enough to miss a time limit, hence a precise one.
+    // One waiting pass: it runs what is pending without blocking, and otherwise blocks until
+    // the next event or the guard timer. A look without waiting first would cost every reply
+    // a second pass. A coarse timer may fire late enough to miss a time limit, hence a precise
+    // one.
     auto &state = P();
     const int depth = state.depth;
     if (static_cast<int>(state.guards.size()) <= depth) {
