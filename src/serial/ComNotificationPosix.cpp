@@ -64,7 +64,11 @@ void OnReadable(int port)
     // A hung-up descriptor stays readable for good.
     if (state->hungUp && state->notifier)
         state->notifier->setEnabled(false);
+    state->kernelJustEmptied = true;
     DeliverReceiveNotification(port);
+    // The callback may have closed the port.
+    if ((state = FindOpenPort(port)))
+        state->kernelJustEmptied = false;
     if (!hungUpBefore && (state = FindOpenPort(port)) && state->hungUp) {
         ReportHangUp(port);
         return;

@@ -49,6 +49,10 @@ struct PosixPort
     bool freshInput = false;
     bool inCallback = false;
     bool deliveryQueued = false;
+    // The notifier has just emptied the kernel's queue for the callback it is calling: the
+    // callback's own looks at the queue need not ask the kernel again, since bytes arriving
+    // meanwhile wake the notifier anew.
+    bool kernelJustEmptied = false;
 };
 
 // The port if it is open, else nullptr.

@@ -194,7 +194,7 @@ std::size_t TakeInput(PosixPort &state, char *buffer, std::size_t count)
 // never report them.
 void RefreshInput(int port, PosixPort &state)
 {
-    if (PullInput(state) > 0)
+    if (!state.kernelJustEmptied && PullInput(state) > 0)
         QueueReceiveNotification(port);
 }
 
@@ -396,6 +396,7 @@ int ComRd(int port, char *buffer, int count)
         if (done == wanted || state->hungUp)
             break;
         SetWakeThreshold(*state, wanted - done);
+        state->kernelJustEmptied = false;
         const short events = WaitFor(state->fd, POLLIN, deadline);
         // The next pull reads what is left and then sees the end.
         if (events & (POLLHUP | POLLERR | POLLNVAL))
