@@ -12,6 +12,8 @@
 #include "serial/SerialLine.h"
 #include "ui/UserInterface.h"
 
+#include <optional>
+
 namespace dazov {
 
 int stop_flag = 1;
@@ -38,6 +40,42 @@ void TakeMeasurement(const Words &reply, MeasuredBy loop)
     PublishMeasurement(DecodeMeasurement(reply), loop);
 }
 
+namespace {
+
+// An answered run request whose measurement is handed out once the next request is on its
+// way: the subscribers' drawing then overlaps the sensor's work on the next answer.
+class MeasurementInHand
+{
+public:
+    void take(const Words &reply)
+    {
+        FitPixelRangeToSensor();
+        const Measurement m = DecodeMeasurement(reply);
+        // The next request is built before the subscribers hear of this one, and must carry
+        // the sensor's set-point.
+        TakeSensorSetPoint(m.tVal, m.tTol);
+        m_held = {m, Timer()};
+    }
+    void handOut()
+    {
+        if (!m_held)
+            return;
+        const Taken taken = *m_held;
+        m_held.reset();
+        PublishMeasurement(taken.measurement, MeasuredBy::RunLoop, taken.at);
+    }
+
+private:
+    struct Taken
+    {
+        Measurement measurement;
+        double at;
+    };
+    std::optional<Taken> m_held;
+};
+
+} // namespace
+
 void PushRUN()
 {
     SetCtrlAttribute(pHandle, "VideoGraph", ATTR_VISIBLE, 0);
@@ -46,27 +84,31 @@ void PushRUN()
     SelectRamTarget();
     stop_flag = 0;
 
+    MeasurementInHand inHand;
     bool first = true;
     do {
         // Commands asked for during the pass get the line when it ends.
         LineTurn turn;
         Request run = RunRequest(CurrentParameters().words);
         run.abandon = [] { return stop_flag != 0; };
-        if (first) {
-            run.onWritten = [](bool written) {
-                if (written)
-                    ShowStatus("Line Ok!");
-            };
-            first = false;
-        }
+        run.onWritten = [first, &inHand](bool written) {
+            if (first && written)
+                ShowStatus("Line Ok!");
+            inHand.handOut();
+        };
+        first = false;
         const Reply reply = Exchange(run);
         if (reply.Answered()) {
-            TakeMeasurement(reply.frame.words, MeasuredBy::RunLoop);
+            inHand.take(reply.frame.words);
+            // Work waiting for the line, or the end of the loop, sees the measurement first.
+            if (stop_flag != 0 || LineWorkPending())
+                inHand.handOut();
         } else if (reply.outcome != Outcome::Abandoned) {
             ShowStatus("Timeout RS232-Line!");
             stop_flag = 1;
         }
     } while (stop_flag == 0);
+    inHand.handOut();
 
     // An answer still on its way belongs to no one.
     FlushInQ(com);
