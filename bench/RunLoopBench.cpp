@@ -233,9 +233,11 @@ int main(int argc, char **argv)
         std::printf("  %s\n", l.c_str());
     std::printf("paced line:   %.2f measurements/s = %.1f%% of the %.1f/s line limit\n",
                 line.perSecond, 100.0 * line.perSecond / LINE_LIMIT, LINE_LIMIT);
-    std::printf("unpaced:      %.0f measurements/s, bare client %.0f/s: %.1f%%\n",
+    std::printf("unpaced:      %.0f measurements/s, bare client %.0f/s: %.1f%%; CPU %.1f us per "
+                "measurement\n",
                 ceiling.program.perSecond, ceiling.bare,
-                Share(ceiling.program.perSecond, ceiling.bare));
+                Share(ceiling.program.perSecond, ceiling.bare),
+                ceiling.program.cpuPerMeasurement * 1e6);
     std::printf("CPU, paced:   %.3f ms per measurement, %.1f%% of one core\n",
                 line.cpuPerMeasurement * 1000.0, line.cpuShare * 100.0);
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
