@@ -105,7 +105,7 @@ int StripChartControl::setScrollMode(int mode)
         return UIE_BAD_VALUE;
     if (mode != mMode) {
         mMode = mode;
-        refreshGraphs();
+        pointsChanged();
     }
     return 0;
 }
@@ -188,7 +188,7 @@ void StripChartControl::rebuild(int traces, int capacity)
     applyTraceNames();
     for (QCPGraph *graph : mGraphs)
         graph->data()->clear();
-    refreshGraphs();
+    pointsChanged();
 }
 
 void StripChartControl::setTraceNames(const QStringList &names)
@@ -221,7 +221,7 @@ void StripChartControl::applyTraceNames()
     requestReplot();
 }
 
-void StripChartControl::updateXRange()
+void StripChartControl::updateXRange() const
 {
     if (mTimed) {
         xAxis->setTicker(mSecondsTicker);
@@ -261,7 +261,7 @@ int StripChartControl::timedStretch() const
     return stretch;
 }
 
-void StripChartControl::updateTimeSpan(int stretch)
+void StripChartControl::updateTimeSpan(int stretch) const
 {
     if (stretch < 2)
         return;
@@ -277,8 +277,23 @@ void StripChartControl::updateTimeSpan(int stretch)
         mTimeSpan = ReadableSpan(needed);
 }
 
-void StripChartControl::refreshGraphs()
+void StripChartControl::pointsChanged()
 {
+    mGraphsBehind = true;
+    requestReplot();
+}
+
+void StripChartControl::prepareReplot()
+{
+    bringGraphsUpToDate();
+    PlotWidget::prepareReplot();
+}
+
+void StripChartControl::bringGraphsUpToDate() const
+{
+    if (!mGraphsBehind)
+        return;
+    mGraphsBehind = false;
     if (mTimed) {
         const int stretch = timedStretch();
         updateTimeSpan(stretch);
@@ -300,7 +315,6 @@ void StripChartControl::refreshGraphs()
                 it->value = ring[slot];
             }
         }
-        requestReplot();
         return;
     }
     updateXRange();
@@ -317,7 +331,6 @@ void StripChartControl::refreshGraphs()
                 data->add(QCPGraphData(i, ring[slotOf(i)]));
         }
     }
-    requestReplot();
 }
 
 int StripChartControl::plot(const double *values, int count)
@@ -353,7 +366,7 @@ int StripChartControl::add(const double *values, int count, const double *times)
             ++mCount;
     }
     mTimed = times && std::isfinite(times[runs - 1]);
-    refreshGraphs();
+    pointsChanged();
     return 0;
 }
 
@@ -362,7 +375,7 @@ void StripChartControl::clear()
     mCount = 0;
     mHead = 0;
     mTimed = false;
-    refreshGraphs();
+    pointsChanged();
 }
 
 QVector<double> StripChartControl::tracePoints(int trace) const
@@ -382,6 +395,7 @@ QVector<double> StripChartControl::shownPoints(int trace) const
     QVector<double> points;
     if (trace < 1 || trace > mTraces)
         return points;
+    bringGraphsUpToDate();
     const auto data = mGraphs[trace - 1]->data();
     for (auto it = data->constBegin(); it != data->constEnd(); ++it)
         points.append(it->value);
@@ -391,6 +405,7 @@ QVector<double> StripChartControl::shownPoints(int trace) const
 QVector<double> StripChartControl::shownKeys() const
 {
     QVector<double> keys;
+    bringGraphsUpToDate();
     const auto data = mGraphs.front()->data();
     for (auto it = data->constBegin(); it != data->constEnd(); ++it)
         keys.append(it->key);

@@ -78,10 +78,16 @@ public:
     static constexpr int MaxPoints = 100000;
     static constexpr double TimeBreak = 2.0;
 
+protected:
+    void prepareReplot() override;
+
 private:
     void rebuild(int traces, int capacity);
-    void refreshGraphs();
-    void updateXRange();
+    // The points changed: the graphs are brought up to date when they are drawn or read, so
+    // that a chart fed faster than it is painted does not lay out every point it is fed.
+    void pointsChanged();
+    void bringGraphsUpToDate() const;
+    void updateXRange() const;
     // Slot holding the i-th point shown, left to right.
     int slotOf(int i) const;
     // Slot holding the i-th point kept, oldest first.
@@ -90,7 +96,7 @@ private:
     QPen tracePen(int index) const;
     // The number of newest points drawn against time.
     int timedStretch() const;
-    void updateTimeSpan(int stretch);
+    void updateTimeSpan(int stretch) const;
     int add(const double *values, int count, const double *times);
 
     int mTraces = 0;
@@ -99,10 +105,11 @@ private:
     std::vector<double> mRing;      // trace-major: trace t at [t * mCapacity, (t+1) * mCapacity)
     std::vector<double> mTimes;     // the time of the point in each slot
     bool mTimed = false;            // the newest point came with its time
-    double mTimeSpan = 4.0;         // seconds the time axis spans
-    std::vector<double> mIntervals; // between the points drawn against time, to find their pace
-    int mCount = 0;                 // points kept per trace
-    int mHead = 0;                  // slot of the next point
+    mutable double mTimeSpan = 4.0; // seconds the time axis spans
+    mutable std::vector<double> mIntervals; // between the points drawn, to find their pace
+    mutable bool mGraphsBehind = false;     // the graphs do not show the latest points yet
+    int mCount = 0;                         // points kept per trace
+    int mHead = 0;                          // slot of the next point
     std::vector<QCPGraph *> mGraphs;
     std::array<QColor, MaxTraces> mColors;
     std::array<bool, MaxTraces> mDashed{};

@@ -13,6 +13,12 @@ class Strip : public PanelsTest
 {
 protected:
     StripChartControl *s() const { return Widget<StripChartControl>("STRIP"); }
+    // The x range the chart draws with: it is worked out when the chart is drawn.
+    QCPRange drawnXRange() const
+    {
+        s()->flushReplot();
+        return s()->xAxis->range();
+    }
 
     // Feeds runs first .. first + n - 1; trace t of run r has the value 100 * t + r.
     void Feed(int first, int n)
@@ -54,7 +60,7 @@ TEST_F(Strip, KeepsTheLastPointsPerTraceInOrder)
             EXPECT_EQ(s()->shownPoints(t), Expected(t, std::max(0, run - 10), run - 1)) << t;
         }
     }
-    EXPECT_EQ(s()->xAxis->range(), QCPRange(0, 9)); // newest point at the right edge
+    EXPECT_EQ(drawnXRange(), QCPRange(0, 9)); // newest point at the right edge
     int v = 0;
     EXPECT_EQ(GetCtrlAttribute(main, "STRIP"_fixture, ATTR_POINTS_PER_SCREEN, &v), 0);
     EXPECT_EQ(v, 10);
@@ -112,11 +118,11 @@ TEST_F(Strip, PointsWithTimesStandAtTheirSecondsBeforeTheNewest)
     EXPECT_EQ(s()->shownKeys(), keys);
     EXPECT_EQ(s()->shownPoints(2), (QVector<double>{2, 4, 6, 8, 10}));
     // Ten intervals at the pace of the median interval, 0.1 s: the late point does not move it.
-    EXPECT_EQ(s()->xAxis->range(), QCPRange(-1, 0));
+    EXPECT_EQ(drawnXRange(), QCPRange(-1, 0));
     // A slower pace widens the axis to a readable span.
     const double slower[] = {10.65, 10.8};
     ASSERT_EQ(PlotStripChartAtTimes(main, "STRIP"_fixture, values, 4, slower), 0);
-    EXPECT_EQ(s()->xAxis->range(), QCPRange(-1.5, 0));
+    EXPECT_EQ(drawnXRange(), QCPRange(-1.5, 0));
     EXPECT_EQ(s()->csvData(), QStringLiteral("point,trace 1,trace 2\n-0.800,1,2\n-0.700,3,4\n"
                                              "-0.600,5,6\n-0.600,7,8\n-0.300,9,10\n"
                                              "-0.150,1,2\n0.000,3,4\n"));
@@ -124,7 +130,7 @@ TEST_F(Strip, PointsWithTimesStandAtTheirSecondsBeforeTheNewest)
     EXPECT_LT(PlotStripChartAtTimes(main, "STRIP"_fixture, values, 10, nullptr), 0);
     s()->clear();
     EXPECT_FALSE(s()->showsTime());
-    EXPECT_EQ(s()->xAxis->range(), QCPRange(0, 10));
+    EXPECT_EQ(drawnXRange(), QCPRange(0, 10));
 }
 
 TEST_F(Strip, TraceColoursAndAxis)
