@@ -50,6 +50,18 @@ bool ReadAll(int fd, int count)
     return true;
 }
 
+// The program may have stopped with a request out: its reply, still on its way, would
+// answer this client's first request and leave every later reply one behind, which a
+// simulator answers twice as fast.
+void DropUntilQuiet(int fd)
+{
+    constexpr int QUIET_MS = 100;
+    unsigned char buffer[512];
+    pollfd readable{fd, POLLIN, 0};
+    while (poll(&readable, 1, QUIET_MS) > 0 && read(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
 } // namespace
 
 BareClient::BareClient(const std::string &device)
@@ -67,6 +79,7 @@ BareClient::BareClient(const std::string &device)
     tio.c_cc[VTIME] = 0;
     tcsetattr(m_fd, TCSANOW, &tio);
     tcflush(m_fd, TCIOFLUSH);
+    DropUntilQuiet(m_fd);
 }
 
 BareClient::~BareClient()

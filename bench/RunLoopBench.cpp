@@ -42,16 +42,19 @@ double CpuSeconds()
 }
 
 // A measurement is an answered request: the loop hands each one to its subscribers. The run
-// ends with the first after its time is up, so that no exchange is cut short.
+// ends with the first after its time is up, so that no exchange is cut short; the request the
+// loop may have sent meanwhile is not counted, nor the wait for it.
 double stopAt = 0.0;
+double stoppedAt = 0.0;
 int measured = 0;
 bool stoppedInTime = false;
 
 void CountAndStopInTime(const Measurement &, MeasuredBy)
 {
     ++measured;
-    if (Timer() >= stopAt) {
+    if (!stoppedInTime && Timer() >= stopAt) {
         stoppedInTime = true;
+        stoppedAt = Timer();
         StopLoops();
     }
 }
@@ -72,8 +75,8 @@ Run Measure(double seconds)
     stopAt = wallStart + seconds;
     const double cpuStart = CpuSeconds();
     PushRUN();
-    const double wall = Timer() - wallStart;
     const double cpu = CpuSeconds() - cpuStart;
+    const double wall = (stoppedInTime ? stoppedAt : Timer()) - wallStart;
     const int counted = std::max(measured, 1);
     return {stoppedInTime, counted / wall, cpu / counted, cpu / wall};
 }
