@@ -177,7 +177,7 @@ void PlotWidget::drawFrame()
     showLayers(true, true);
 }
 
-void PlotWidget::paintEvent(QPaintEvent *)
+void PlotWidget::paintEvent(QPaintEvent *event)
 {
     // Drawn straight into the window: QCustomPlot's own replot would draw into a
     // transparent buffer first and then blend all of it onto the window.
@@ -189,7 +189,11 @@ void PlotWidget::paintEvent(QPaintEvent *)
         drawFrame();
         mFrameKey = key;
     }
-    painter.drawPixmap(0, 0, mFrame);
+    // Only the part to be painted: the whole frame costs a copy of the widget every picture.
+    const QRect part = event->rect();
+    const qreal ratio = mFrame.devicePixelRatio();
+    painter.drawPixmap(part, mFrame,
+                       QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     showLayers(false, true);
     draw(&painter);
     showLayers(true, true);
