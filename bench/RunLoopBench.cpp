@@ -51,8 +51,11 @@ bool stoppedInTime = false;
 
 void CountAndStopInTime(const Measurement &, MeasuredBy)
 {
+    // The answer to that request may still come before the loop ends.
+    if (stoppedInTime)
+        return;
     ++measured;
-    if (!stoppedInTime && Timer() >= stopAt) {
+    if (Timer() >= stopAt) {
         stoppedInTime = true;
         stoppedAt = Timer();
         StopLoops();
