@@ -152,6 +152,11 @@ void ApplyFormSettings(Control &c)
             chart->setNumTraces(n);
         if (const int n = w->property("pointsPerScreen").toInt(&ok); ok)
             chart->setPointsPerScreen(n);
+        // Colours before the first points come, so that the legend is right from the start.
+        const QStringList colors =
+            w->property("traceColors").toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int trace = 1; trace <= colors.size(); ++trace)
+            chart->setTraceColor(trace, QColor(colors[trace - 1].trimmed()));
         if (const QVariant names = w->property("traceNames"); names.isValid())
             chart->setTraceNames(names.toString().split(QLatin1Char(',')));
         for (const QString &trace :

@@ -196,28 +196,36 @@ TEST_F(StripChartTest, XIsWhenEachMeasurementWasTakenBeforeTheNewest)
 
 TEST_F(StripChartTest, LegendNamesTheFourEntriesInTheirColoursAboveThePlot)
 {
+    const auto expectLegend = [this](const char *when) {
+        QStringList names;
+        QList<QColor> colours;
+        QList<Qt::PenStyle> styles;
+        for (int i = 0; i < chart->legend->itemCount(); ++i) {
+            auto *item = qobject_cast<QCPPlottableLegendItem *>(chart->legend->item(i));
+            ASSERT_NE(item, nullptr) << when;
+            names << item->plottable()->name();
+            colours << item->plottable()->pen().color();
+            styles << item->plottable()->pen().style();
+        }
+        EXPECT_EQ(names,
+                  (QStringList{"tolerance band", "set-point", "measured value", "analog output"}))
+            << when;
+        EXPECT_EQ(colours, (QList<QColor>{QColor(0x00, 0x80, 0x00), QColor(Qt::black),
+                                          QColor(Qt::red), QColor(Qt::red)}))
+            << when;
+        // The analog output stays apart from the measured value of the same red.
+        EXPECT_EQ(styles,
+                  (QList<Qt::PenStyle>{Qt::SolidLine, Qt::SolidLine, Qt::SolidLine, Qt::DashLine}))
+            << when;
+        chart->flushReplot(true);
+        EXPECT_TRUE(chart->legend->visible()) << when;
+        EXPECT_LE(chart->legend->outerRect().bottom(), chart->axisRect()->outerRect().top())
+            << when;
+    };
+    expectLegend("before the first measurement");
     Measurement m;
     m.tVal = 512;
     m.tTol = 20;
     plot(m);
-    QStringList names;
-    QList<QColor> colours;
-    QList<Qt::PenStyle> styles;
-    for (int i = 0; i < chart->legend->itemCount(); ++i) {
-        auto *item = qobject_cast<QCPPlottableLegendItem *>(chart->legend->item(i));
-        ASSERT_NE(item, nullptr);
-        names << item->plottable()->name();
-        colours << item->plottable()->pen().color();
-        styles << item->plottable()->pen().style();
-    }
-    EXPECT_EQ(names,
-              (QStringList{"tolerance band", "set-point", "measured value", "analog output"}));
-    EXPECT_EQ(colours, (QList<QColor>{QColor(0x00, 0x80, 0x00), QColor(Qt::black), QColor(Qt::red),
-                                      QColor(Qt::red)}));
-    // The analog output stays apart from the measured value of the same red.
-    EXPECT_EQ(styles,
-              (QList<Qt::PenStyle>{Qt::SolidLine, Qt::SolidLine, Qt::SolidLine, Qt::DashLine}));
-    chart->flushReplot(true);
-    EXPECT_TRUE(chart->legend->visible());
-    EXPECT_LE(chart->legend->outerRect().bottom(), chart->axisRect()->outerRect().top());
+    expectLegend("after a measurement");
 }
