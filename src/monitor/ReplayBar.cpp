@@ -43,12 +43,6 @@ double ChosenSpeed()
 }
 
 // The strip chart follows a replay as it follows the run loop.
-void ShowStripChart()
-{
-    SetCtrlAttribute(pHandle, "VideoGraph", ATTR_VISIBLE, 0);
-    SetCtrlAttribute(pHandle, "StripChart", ATTR_VISIBLE, 1);
-}
-
 void ReportOpened(const Recording &recording, std::size_t rows)
 {
     char text[STATUS_LEN + 1];
@@ -123,7 +117,7 @@ int CC_ReplayPlay(int panel, int control, int event, void *, int, int)
         return 0;
     }
     if (on) {
-        ShowStripChart();
+        ShowStripChartInsteadOfVideo();
         replay->setSpeed(ChosenSpeed());
         replay->play();
     } else {
@@ -136,7 +130,7 @@ int CC_ReplayStep(int, int, int event, void *, int, int)
 {
     if (event != EVENT_COMMIT || !replay || !MayStart())
         return 0;
-    ShowStripChart();
+    ShowStripChartInsteadOfVideo();
     replay->step();
     return 0;
 }

@@ -76,10 +76,15 @@ private:
 
 } // namespace
 
-void PushRUN()
+void ShowStripChartInsteadOfVideo()
 {
     SetCtrlAttribute(pHandle, "VideoGraph", ATTR_VISIBLE, 0);
     SetCtrlAttribute(pHandle, "StripChart", ATTR_VISIBLE, 1);
+}
+
+void PushRUN()
+{
+    ShowStripChartInsteadOfVideo();
     DimLoopLockedControls(1);
     SelectRamTarget();
     stop_flag = 0;

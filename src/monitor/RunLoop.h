@@ -17,6 +17,8 @@ void TakeMeasurement(const Words &reply, MeasuredBy loop);
 // Polls measurement frames one after the other until stop_flag is set; commands asked for
 // meanwhile get the line between two of them.
 void PushRUN();
+// The main panel's graph place shows the strip chart, as while the run loop runs.
+void ShowStripChartInsteadOfVideo();
 // The three main-panel controls that are dimmed while a loop runs (never Stop).
 void DimLoopLockedControls(int dimmed);
 

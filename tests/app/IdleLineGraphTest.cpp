@@ -88,8 +88,9 @@ TEST_F(IdleLineGraphTest, IdentifiedSensorSetsThePixelRange)
         // may leave it beyond).
         double x = 0, y = 0;
         GetGraphCursor(pHandle, "LineGraph", 3, &x, &y);
-        if (!c.windowEnd)
+        if (!c.windowEnd) {
             EXPECT_LE(x, range.upper);
+        }
         TearDown();
     }
 }

@@ -71,9 +71,10 @@ TEST_F(MainPanelLayoutTest, FitsASmallScreenAndNothingOverlapsAtItsSmallestSize)
         EXPECT_GE(a->width(), a->minimumSizeHint().width()) << a->objectName().toStdString();
         EXPECT_GE(a->height(), a->minimumSizeHint().height()) << a->objectName().toStdString();
         for (QWidget *b : controls) {
-            if (a < b && !a->isAncestorOf(b) && !b->isAncestorOf(a))
+            if (a < b && !a->isAncestorOf(b) && !b->isAncestorOf(a)) {
                 EXPECT_FALSE(RectIn(panel, a).intersects(RectIn(panel, b)))
                     << a->objectName().toStdString() << " and " << b->objectName().toStdString();
+            }
         }
     }
 }

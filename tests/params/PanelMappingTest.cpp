@@ -77,8 +77,9 @@ TEST_F(PanelMappingTest, LimitsReplaceOutOfRangeValues)
         *c.variable = c.given;
         SetPanelValues();
         EXPECT_EQ(*c.variable, c.expected) << c.name;
-        if (c.control)
+        if (c.control) {
             EXPECT_EQ(Shown(pHandle, ControlName::Unchecked(c.control)), c.expected) << c.name;
+        }
     }
 }
 
