@@ -42,7 +42,6 @@ double ChosenSpeed()
     return index >= 0 && index < int(std::size(SPEEDS)) ? SPEEDS[index] : 1.0;
 }
 
-// The strip chart follows a replay as it follows the run loop.
 void ReportOpened(const Recording &recording, std::size_t rows)
 {
     char text[STATUS_LEN + 1];
@@ -117,6 +116,7 @@ int CC_ReplayPlay(int panel, int control, int event, void *, int, int)
         return 0;
     }
     if (on) {
+        // The strip chart follows a replay as it follows the run loop.
         ShowStripChartInsteadOfVideo();
         replay->setSpeed(ChosenSpeed());
         replay->play();

@@ -15,7 +15,8 @@ bool LoopRuns();
 // A loop's answered run request: the measurement goes to every subscriber.
 void TakeMeasurement(const Words &reply, MeasuredBy loop);
 // Polls measurement frames one after the other until stop_flag is set; commands asked for
-// meanwhile get the line between two of them.
+// meanwhile get the line between two of them. Each measurement reaches the subscribers once
+// the next request is on its way, or at once when a command waits or the loop ends.
 void PushRUN();
 // The main panel's graph place shows the strip chart, as while the run loop runs.
 void ShowStripChartInsteadOfVideo();
