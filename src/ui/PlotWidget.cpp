@@ -47,10 +47,8 @@ PlotWidget::PlotWidget(QWidget *parent)
     setAutoAddPlottableToLegend(false);
     addLayer(StructureLayer, layer(FrameLayers[0]), limBelow);
     plotLayout()->setLayer(StructureLayer);
-    for (QCPAxisRect *rect : axisRects()) {
-        rect->setLayer(StructureLayer);
-        rect->insetLayout()->setLayer(StructureLayer);
-    }
+    axes()->setLayer(StructureLayer);
+    axes()->insetLayout()->setLayer(StructureLayer);
     for (QCPAxis *axis : {xAxis, yAxis})
         axis->setTicker(QSharedPointer<CachingTicker>::create());
     // A click gives the plot the focus for Ctrl+C, without a place in the Tab order.
@@ -110,49 +108,59 @@ void PlotWidget::flushReplot(bool force)
     ++mReplots;
     // A forced replot is the "draw now" of a caller that may not pump events for a while.
     // While the frame stays, only the data inside the axes can have changed.
-    const QRect changed = !mFrame.isNull() && frameKey() == mFrameKey ? dataArea() : rect();
+    const QRect changed = frameHolds() ? dataArea() : rect();
     if (force)
         repaint(changed);
     else
         update(changed);
 }
 
-PlotWidget::FrameKey PlotWidget::frameKey() const
+bool PlotWidget::frameHolds() const
 {
-    FrameKey key;
+    // Filled in place: a picture a tick would otherwise allocate the key's lists twice.
+    FrameKey &key = mLookedUpKey;
     key.size = size();
     key.pixelRatio = devicePixelRatioF();
     key.background = mBackgroundBrush.style() == Qt::NoBrush ? QColor() : mBackgroundBrush.color();
-    for (const QCPAxisRect *rect : axisRects()) {
-        for (const QCPAxis *axis : rect->axes()) {
-            key.ranges << axis->range();
-            key.tickers << axis->ticker().data();
-            key.labels << axis->label();
-            key.pens << axis->basePen() << axis->tickPen() << axis->subTickPen()
-                     << axis->grid()->pen() << axis->grid()->subGridPen()
-                     << axis->grid()->zeroLinePen();
-            key.textColors << axis->tickLabelColor() << axis->labelColor();
-            key.shown << axis->visible() << axis->tickLabels() << axis->grid()->visible()
-                      << axis->grid()->subGridVisible();
+    key.ranges.clear();
+    key.tickers.clear();
+    key.labels.clear();
+    key.pens.clear();
+    key.textColors.clear();
+    key.shown.clear();
+    const QCPAxisRect *rect = axes();
+    for (const QCPAxis::AxisType type :
+         {QCPAxis::atLeft, QCPAxis::atRight, QCPAxis::atTop, QCPAxis::atBottom}) {
+        for (int a = 0; a < rect->axisCount(type); ++a) {
+            const QCPAxis *axis = rect->axis(type, a);
+            const QCPGrid *grid = axis->grid();
+            key.ranges.push_back(axis->range());
+            key.tickers.push_back(axis->ticker().data());
+            key.labels.push_back(axis->label());
+            for (const QPen &pen : {axis->basePen(), axis->tickPen(), axis->subTickPen(),
+                                    grid->pen(), grid->subGridPen(), grid->zeroLinePen()})
+                key.pens.push_back(pen);
+            key.textColors.push_back(axis->tickLabelColor());
+            key.textColors.push_back(axis->labelColor());
+            for (const bool shown :
+                 {axis->visible(), axis->tickLabels(), grid->visible(), grid->subGridVisible()})
+                key.shown.push_back(shown);
         }
     }
-    key.shown << legend->visible();
+    key.shown.push_back(legend->visible());
     for (int i = 0; i < legend->itemCount(); ++i) {
         if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(legend->item(i))) {
-            key.labels << entry->plottable()->name();
-            key.pens << entry->plottable()->pen();
+            key.labels.push_back(entry->plottable()->name());
+            key.pens.push_back(entry->plottable()->pen());
         }
     }
-    return key;
+    return !mFrame.isNull() && key == mFrameKey;
 }
 
 QRect PlotWidget::dataArea() const
 {
-    QRect area;
-    for (const QCPAxisRect *axes : axisRects())
-        area |= axes->rect();
     // Pens a pixel wide straddle the axes' edges.
-    return area.adjusted(-1, -1, 1, 1) & rect();
+    return axes()->rect().adjusted(-1, -1, 1, 1) & rect();
 }
 
 void PlotWidget::showLayers(bool frame, bool data)
@@ -184,10 +192,9 @@ void PlotWidget::paintEvent(QPaintEvent *event)
     QCPPainter painter(this);
     if (!painter.isActive())
         return;
-    const FrameKey key = frameKey();
-    if (mFrame.isNull() || !(key == mFrameKey)) {
+    if (!frameHolds()) {
         drawFrame();
-        mFrameKey = key;
+        mFrameKey = mLookedUpKey;
     }
     // Only the part to be painted: the whole frame costs a copy of the widget every picture.
     const QRect part = event->rect();
@@ -195,8 +202,18 @@ void PlotWidget::paintEvent(QPaintEvent *event)
     painter.drawPixmap(part, mFrame,
                        QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     showLayers(false, true);
+    mLaidOutWithFrame = true;
     draw(&painter);
+    mLaidOutWithFrame = false;
     showLayers(true, true);
+}
+
+void PlotWidget::updateLayout()
+{
+    // Laying the plot out computes every tick and label again: the frame's key covers all
+    // the layout depends on, so over a kept frame the layout it was drawn with still holds.
+    if (!mLaidOutWithFrame)
+        QCustomPlot::updateLayout();
 }
 
 void PlotWidget::prepareReplot()

@@ -14,6 +14,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <vector>
 
 namespace dazov {
 
@@ -50,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void updateLayout() override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Called before each replot; the default applies autoscaling over the plottables.
     virtual void prepareReplot();
@@ -63,18 +65,23 @@ private:
     {
         QSize size;
         qreal pixelRatio = 0.0;
-        QVector<QCPRange> ranges;
-        QVector<const QCPAxisTicker *> tickers;
-        QStringList labels; // the axes', then the legend's
-        QVector<QPen> pens; // base, tick, grid and zero-line pens, then the legend's
-        QVector<QColor> textColors;
-        QVector<bool> shown; // axes, tick labels and grids, then the legend
+        std::vector<QCPRange> ranges;
+        std::vector<const QCPAxisTicker *> tickers;
+        std::vector<QString> labels; // the axes', then the legend's
+        std::vector<QPen> pens;      // base, tick, grid and zero-line pens, then the legend's
+        std::vector<QColor> textColors;
+        std::vector<bool> shown; // axes, tick labels and grids, then the legend
         QColor background;
 
         bool operator==(const FrameKey &) const = default;
     };
-    FrameKey frameKey() const;
-    // Where the data are drawn: the axes' rectangles.
+    // Whether the kept frame shows the plot as it is now; leaves the key looked up in
+    // mLookedUpKey.
+    bool frameHolds() const;
+    // The one rectangle of axes a control has. QCustomPlot's own lookup walks the whole
+    // layout.
+    QCPAxisRect *axes() const { return xAxis->axisRect(); }
+    // Where the data are drawn: the axes' rectangle.
     QRect dataArea() const;
     void drawFrame();
     void showLayers(bool frame, bool data);
@@ -84,7 +91,10 @@ private:
 
     QPixmap mFrame;
     FrameKey mFrameKey;
+    mutable FrameKey mLookedUpKey;
     bool mDirty = false;
+    // Set while the data are drawn over a kept frame: its layout still holds.
+    bool mLaidOutWithFrame = false;
     bool mAutoX = false;
     bool mAutoY = false;
     int mReplots = 0;

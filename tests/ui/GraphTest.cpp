@@ -226,3 +226,34 @@ TEST_F(Graph, LaterPlotsPaintOverEarlierOnes)
 }
 
 } // namespace
+
+// Over a kept frame only the data are drawn, laid out as when the frame was drawn. A plot that
+// went through other ranges (wider tick labels move its axes) must show its data where a plot
+// drawn afresh in the same state does.
+TEST(GraphFrame, DataOverAKeptFrameLieWhereAFreshPlotPutsThem)
+{
+    const auto showBar = [](GraphControl &graph, double top) {
+        graph.setAxisScaling(VAL_XAXIS, VAL_MANUAL, 0, 100);
+        graph.setAxisScaling(VAL_LEFT_YAXIS, VAL_MANUAL, 0, top);
+        graph.deletePlot(-1, VAL_DELAYED_DRAW);
+        graph.plotRectangle(20, 0.2 * top, 60, 0.8 * top, Qt::red, Qt::red);
+        return graph.picture();
+    };
+    const auto drawnAfresh = [&showBar](QSize size, double top) {
+        GraphControl fresh;
+        fresh.resize(size);
+        fresh.show();
+        return showBar(fresh, top);
+    };
+    GraphControl changed;
+    changed.resize(320, 160);
+    changed.show();
+    showBar(changed, 1);
+    showBar(changed, 1); // the frame is kept
+    const QImage wide = showBar(changed, 100000);
+    ASSERT_NE(wide, drawnAfresh(changed.size(), 1)) << "the wider labels must move the axes";
+    EXPECT_EQ(wide, drawnAfresh(changed.size(), 100000));
+    EXPECT_EQ(showBar(changed, 1), drawnAfresh(changed.size(), 1));
+    changed.resize(400, 200);
+    EXPECT_EQ(showBar(changed, 1), drawnAfresh(changed.size(), 1));
+}
