@@ -43,6 +43,8 @@ PlotWidget::PlotWidget(QWidget *parent)
     setAntialiasedElements(QCP::aeNone);
     setNotAntialiasedElements(QCP::aeAll);
     setNoAntialiasingOnDrag(true);
+    // Every paint covers its region with the kept frame: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // A legend is laid out with every replot: only a control that names its traces fills it.
     setAutoAddPlottableToLegend(false);
     addLayer(StructureLayer, layer(FrameLayers[0]), limBelow);
