@@ -201,10 +201,10 @@ int ShowStartupNote(const char *text);
 // Event loop (the re-entrant pump is serial/EventPump.h).
 int RunUserInterface();
 int QuitUserInterface(int returnCode);
-// Graphs, strip charts and indicators repaint what changed at most fifteen times a second;
+// Graphs, strip charts and indicators repaint what changed at most ten times a second;
 // this brings every pending change up now, to be painted at the next event pump.
 void FlushPendingReplots();
-// The same, unless the last such pass is less than a fifteenth of a second ago.
+// The same, unless the last such pass is less than a tenth of a second ago.
 void FlushDueReplots();
 
 // Values. The value's type follows the control; integers, doubles and text are converted.
