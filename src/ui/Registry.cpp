@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <cstdint>
+
 namespace dazov::uiimpl {
 
 namespace {
@@ -127,6 +129,27 @@ int AddControl(Panel &panel, QWidget *widget, Kind kind)
     return id;
 }
 
+namespace {
+
+// A measuring loop names a few dozen controls per measurement, nearly always by a literal:
+// its address finds the name without hashing it. The text is still compared, since a
+// caller's buffer may hold another name the next time.
+int ControlIdByName(Panel &panel, const char *text)
+{
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text));
+    NameLookup &recent =
+        panel.recentLookups[(address * 0x9E3779B97F4A7C15u) >> (64 - Panel::RecentLookupBits)];
+    if (recent.text == text && *recent.name == text)
+        return recent.id;
+    const auto it = panel.ids.find(std::string_view(text));
+    if (it == panel.ids.end())
+        return -1;
+    recent = {text, &it->first, it->second};
+    return it->second;
+}
+
+} // namespace
+
 Control *FindControl(int panel, const Ctrl &ctrl, int *error, int *idOut)
 {
     Panel *p = FindPanel(panel);
@@ -134,11 +157,7 @@ Control *FindControl(int panel, const Ctrl &ctrl, int *error, int *idOut)
         *error = UIE_INVALID_PANEL;
         return nullptr;
     }
-    int id = ctrl.id;
-    if (ctrl.name) {
-        auto it = p->ids.find(std::string_view(ctrl.name));
-        id = it == p->ids.end() ? -1 : it->second;
-    }
+    const int id = ctrl.name ? ControlIdByName(*p, ctrl.name) : ctrl.id;
     if (id < 1 || id > static_cast<int>(p->controls.size())) {
         *error = UIE_INVALID_CONTROL;
         return nullptr;

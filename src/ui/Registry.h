@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,11 +57,21 @@ struct Control
     bool autoSize = false; // created by NewCtrl: sized to its content
 };
 
+// A name looked up before, by the address of the caller's text.
+struct NameLookup
+{
+    const char *text = nullptr;
+    const std::string *name = nullptr; // the key in Panel::ids, which only grows
+    int id = -1;
+};
+
 struct Panel
 {
     QPointer<QWidget> widget;
     std::vector<Control> controls; // control id = index + 1
     NameMap<int> ids;
+    static constexpr int RecentLookupBits = 6;
+    std::array<NameLookup, 1 << RecentLookupBits> recentLookups;
     PanelCallback callback = nullptr;
     bool placeOverOwner = false; // floating, not yet shown: DisplayPanel places it first
 };

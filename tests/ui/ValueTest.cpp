@@ -341,6 +341,26 @@ QRect ChangedArea(const QImage &a, const QImage &b)
     return changed;
 }
 
+// A name known only at run time may come in a buffer that holds another name the next time.
+TEST_F(Values, ANameInAReusedBufferFindsTheControlItNamesNow)
+{
+    char name[16];
+    const auto named = [&name](const char *text) {
+        std::strcpy(name, text);
+        return ControlName::Unchecked(name);
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(SetCtrlVal(main, named("NUM"), 10 + round), 0);
+        EXPECT_EQ(SetCtrlVal(main, named("NUMInd"), 20 + round), 0);
+        EXPECT_EQ(SetCtrlVal(main, named("NoSuchCtrl"), 1), UIE_INVALID_CONTROL);
+        int num = 0, indicator = 0;
+        GetCtrlVal(main, "NUM"_fixture, &num);
+        GetCtrlVal(main, "NUMInd"_fixture, &indicator);
+        EXPECT_EQ(num, 10 + round);
+        EXPECT_EQ(indicator, 20 + round);
+    }
+}
+
 } // namespace
 
 TEST_F(Values, MarkShowsInTheCornerAndGoesWithoutATrace)
