@@ -61,8 +61,9 @@ std::string ExplainOpenFailure(int openResult, const std::string &device, OpenCa
 
 void InstallReceiveNotification()
 {
-    // Until the sensor's sync byte comes, every byte is read, and dated, when it comes.
-    InstallComCallback(com, eventMask, NOTIFY_COUNT, SENSOR_SYNC & 0xFF, RX_Receive_Function,
+    // Until the first byte of the sensor's sync word comes, every byte is read, and dated, when
+    // it comes; after it, the rest of the frame is read once it can all be there.
+    InstallComCallback(com, eventMask, NOTIFY_COUNT, SENSOR_SYNC >> 8, RX_Receive_Function,
                        nullptr);
 }
 
