@@ -60,22 +60,27 @@ void OnReadable(int port)
     if (!state)
         return;
     const bool hungUpBefore = state->hungUp;
-    PullInput(*state);
-    // A hung-up descriptor stays readable for good.
-    if (state->hungUp && state->notifier)
-        state->notifier->setEnabled(false);
-    state->kernelJustEmptied = true;
-    DeliverReceiveNotification(port);
-    // The callback may have closed the port.
-    if ((state = FindOpenPort(port)))
-        state->kernelJustEmptied = false;
-    if (!hungUpBefore && (state = FindOpenPort(port)) && state->hungUp) {
+    PullInput(*state, PullUntil::ShortReadOnceDue);
+    for (;;) {
+        // A hung-up descriptor stays readable for good.
+        if (state->hungUp && state->notifier)
+            state->notifier->setEnabled(false);
+        state->kernelJustPulled = true;
+        DeliverReceiveNotification(port);
+        // The callback may have closed the port.
+        if (!(state = FindOpenPort(port)))
+            return;
+        state->kernelJustPulled = false;
+        // What the callback left may be a frame begun whose rest already waits in the
+        // terminal: it is pulled in, and dated, now rather than after a hold.
+        if (!state->kernelMayHoldMore || state->input.empty() || PullInput(*state) == 0)
+            break;
+    }
+    if (!hungUpBefore && state->hungUp) {
         ReportHangUp(port);
         return;
     }
-    // The callback may have closed the port.
-    if ((state = FindOpenPort(port)))
-        HoldWhileFrameArrives(port, *state);
+    HoldWhileFrameArrives(port, *state);
 }
 
 void StartNotifier(int port, PosixPort &state)

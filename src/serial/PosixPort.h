@@ -49,17 +49,27 @@ struct PosixPort
     bool freshInput = false;
     bool inCallback = false;
     bool deliveryQueued = false;
-    // The notifier has just emptied the kernel's queue for the callback it is calling: the
-    // callback's own looks at the queue need not ask the kernel again, since bytes arriving
-    // meanwhile wake the notifier anew.
-    bool kernelJustEmptied = false;
+    // The notifier has just pulled the kernel's queue in for the callback it is calling: the
+    // callback's own looks at the queue need not ask the kernel again, since what is left there
+    // is pulled in once the callback returns, and bytes arriving meanwhile wake the notifier.
+    bool kernelJustPulled = false;
+    // The last pull stopped at a short read instead of at the read that finds the terminal
+    // empty: a burst the terminal took in pieces may have more waiting there.
+    bool kernelMayHoldMore = false;
 };
 
 // The port if it is open, else nullptr.
 PosixPort *FindOpenPort(int port);
+enum class PullUntil {
+    Empty,
+    // A read that came back short once the receive notification is due ends the pull: the
+    // read that would find the terminal empty costs every reply a system call.
+    ShortReadOnceDue,
+};
+
 // Moves whatever the kernel holds into the input queue without waiting; returns the count
 // moved. Bytes beyond the capacity are dropped, as a full UART would.
-std::size_t PullInput(PosixPort &port);
+std::size_t PullInput(PosixPort &port, PullUntil until = PullUntil::Empty);
 // Sets the descriptor to poll readable only once `bytes` more bytes wait, so that a
 // notification or a read waiting for a whole frame wakes once rather than for every byte.
 void SetWakeThreshold(PosixPort &port, std::size_t bytes);

@@ -194,7 +194,7 @@ std::size_t TakeInput(PosixPort &state, char *buffer, std::size_t count)
 // never report them.
 void RefreshInput(int port, PosixPort &state)
 {
-    if (!state.kernelJustEmptied && PullInput(state) > 0)
+    if (!state.kernelJustPulled && PullInput(state) > 0)
         QueueReceiveNotification(port);
 }
 
@@ -240,10 +240,11 @@ void UpdateWakeThreshold(PosixPort &state)
     SetWakeThreshold(state, frameUnderWay ? state.notifyCount - queued : 1);
 }
 
-std::size_t PullInput(PosixPort &state)
+std::size_t PullInput(PosixPort &state, PullUntil until)
 {
     std::size_t queued = 0;
     char chunk[1024];
+    state.kernelMayHoldMore = false;
     for (;;) {
         const ssize_t got = ::read(state.fd, chunk, sizeof chunk);
         if (got > 0) {
@@ -252,6 +253,12 @@ std::size_t PullInput(PosixPort &state)
             state.input.insert(state.input.end(), chunk, chunk + kept);
             state.inputTimes.insert(state.inputTimes.end(), kept, Timer());
             queued += kept;
+            if (until == PullUntil::ShortReadOnceDue &&
+                static_cast<std::size_t>(got) < sizeof chunk && state.callback &&
+                state.input.size() >= state.notifyCount) {
+                state.kernelMayHoldMore = true;
+                break;
+            }
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -396,7 +403,7 @@ int ComRd(int port, char *buffer, int count)
         if (done == wanted || state->hungUp)
             break;
         SetWakeThreshold(*state, wanted - done);
-        state->kernelJustEmptied = false;
+        state->kernelJustPulled = false;
         const short events = WaitFor(state->fd, POLLIN, deadline);
         // The next pull reads what is left and then sees the end.
         if (events & (POLLHUP | POLLERR | POLLNVAL))

@@ -94,6 +94,28 @@ TEST_F(Notification, TheRestOfAFrameArrivingWhileTheLayerHoldsOffIsDelivered)
     EXPECT_EQ(log.waitingAtCall, std::vector<int>{36});
 }
 
+// A callback that takes only part of what waits may leave a frame begun whose rest already
+// waits in the terminal: bytes that landed after the pull, as the second piece of a burst the
+// terminal took in two. They are pulled in, dated and delivered when the callback returns, not
+// after the layer held off for the time they would take on the line.
+TEST_F(Notification, TheRestOfAFrameAlreadyInTheTerminalIsPulledInWhenTheCallbackReturns)
+{
+    log.onCall = [this] {
+        if (log.calls != 1)
+            return;
+        std::string frame(notifyCount, '\0');
+        ASSERT_EQ(ComRd(port, frame.data(), notifyCount), notifyCount);
+        ASSERT_TRUE(pty.send(std::string(32, 'r')));
+        ASSERT_TRUE(pty.slaveHasInput(ioTimeLimit, 32));
+    };
+    install();
+    ASSERT_TRUE(pty.send(std::string(notifyCount, 'f') + '\x02' + "abc"));
+    ASSERT_TRUE(pty.slaveHasInput(ioTimeLimit, notifyCount + 4));
+    ASSERT_TRUE(pumpUntilCalls(2));
+    EXPECT_EQ(log.waitingAtCall, (std::vector<int>{40, 36}));
+    EXPECT_EQ(FindOpenPort(port)->holdTimer, nullptr); // never held off
+}
+
 int quietWorkRuns = 0;
 bool notifierOffDuringWork = false;
 int portOfQuietWork = 0;

@@ -89,13 +89,13 @@ std::string PseudoTerminal::receive(std::size_t count, double timeLimit)
     return received;
 }
 
-bool PseudoTerminal::slaveHasInput(double timeLimit) const
+bool PseudoTerminal::slaveHasInput(double timeLimit, int count) const
 {
     // Asked rather than polled: the layer may have raised VMIN, which poll() honours.
     const double deadline = Timer() + timeLimit;
     for (;;) {
         int waiting = 0;
-        if (ioctl(m_slave, FIONREAD, &waiting) == 0 && waiting > 0)
+        if (ioctl(m_slave, FIONREAD, &waiting) == 0 && waiting >= count)
             return true;
         if (Timer() >= deadline)
             return false;

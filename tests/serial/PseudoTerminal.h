@@ -23,8 +23,8 @@ public:
     bool send(const std::string &bytes, double timeLimit = 2.0);
     // Reads from the layer's side until count bytes came or the time limit passed.
     std::string receive(std::size_t count, double timeLimit);
-    // True once input waits on the slave side, without taking it.
-    bool slaveHasInput(double timeLimit) const;
+    // True once at least count bytes wait on the slave side, without taking them.
+    bool slaveHasInput(double timeLimit, int count = 1) const;
     // Closes the master, as a sensor that goes away would.
     void hangUp();
 
