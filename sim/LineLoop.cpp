@@ -66,8 +66,10 @@ void LineLoop::answerCompleteFrames(MonoTime now)
             return;
         if (m_trace)
             m_trace->record(frame->bytes);
+        // The adapter hands each byte back as it goes out: the echo ends with the command,
+        // before any reply could.
         if (m_settings.localEcho)
-            m_pacer.enqueue(frame->bytes, frame->complete);
+            m_pacer.enqueue(frame->bytes, frame->complete - FrameBytes * byteTime(m_settings));
 
         const Word order = readWord(frame->bytes, 2);
         auto reply = m_sensor.handle(order, payloadOf(frame->bytes));

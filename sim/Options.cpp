@@ -437,8 +437,8 @@ Faults:
                       time (18.75 ms) once more whole
   --duplicate [N]     send the reply to the N-th answered command, or every
                       reply without N, twice, back to back
-  --local-echo        send every received command frame back as it came, at
-                      once, ahead of its reply, as an adapter with local echo
+  --local-echo        send every received command frame back as it crosses the
+                      line, ahead of its reply, as an adapter with local echo
   --unsolicited MS    every MS milliseconds on a free line, send the last
                       measurement frame (order 8) again, unasked
   --noise MS          every MS milliseconds on a free line, send 4..40 bytes of

@@ -1531,8 +1531,8 @@ TEST(SimulatorLineFaults, AddedBytesTakeTheirTimeOnTheLine)
         {{"--prefix", std::string(72, 'E')}, 72, byteTimes(36 + 36 + 36)},
         {{"--duplicate"}, 72, byteTimes(36 + 36 + 36)},
         {{"--deliver", "burst", "--duplicate"}, 72, byteTimes(36 + 36 + 36)},
-        // The reply follows the echo.
-        {{"--local-echo"}, 72, byteTimes(36 + 36 + 36)},
+        // The echo comes back as the command crosses the line; the reply follows it.
+        {{"--local-echo"}, 72, byteTimes(36 + 36)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.front() + " " + c.options.back());
