@@ -123,12 +123,14 @@ bool SendWithoutReply(int order, const Words &words)
 // the time it takes, and each byte after the block's length wakes the wait again.
 static void BlockByteArrived(int, int, void *) {}
 
-// A line or adapter with local echo hands the request back before the answer.
+// A line or adapter with local echo hands the request back as it goes out, before an answer
+// could have come. Bytes that came later are the answer, even when they look like the request.
 static void DropEchoOf(const FrameBytes &request, bool &dropped)
 {
     FrameBytes waiting{};
     if (dropped || ComPeek(com, reinterpret_cast<char *>(waiting.data()), FRAME_LEN) < FRAME_LEN ||
-        waiting != request) {
+        waiting != request ||
+        ComArrivalTime(com, FRAME_LEN - 1) >= SoonestReplyEnd(CurrentLineTiming())) {
         return;
     }
     ComRd(com, reinterpret_cast<char *>(waiting.data()), FRAME_LEN);

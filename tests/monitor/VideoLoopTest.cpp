@@ -54,10 +54,10 @@ Samples GivenLine()
     return line;
 }
 
-std::string GivenLineOption()
+std::string LineOption(const Samples &line)
 {
     std::string words;
-    for (uint16_t sample : GivenLine())
+    for (uint16_t sample : line)
         words += (words.empty() ? "" : ",") + std::to_string(sample);
     return words;
 }
@@ -101,9 +101,9 @@ class VideoLoopTest : public ProgramTest
 protected:
     // The simulator always sends the given line. Unpaced, it holds its replies back a little,
     // so that a Stop pressed as soon as the loop runs falls into its first pass.
-    void startSensor(std::vector<std::string> options = {})
+    void startSensor(std::vector<std::string> options = {}, const Samples &line = GivenLine())
     {
-        options.insert(options.end(), {"--video-start", GivenLineOption()});
+        options.insert(options.end(), {"--video-start", LineOption(line)});
         if (std::find(options.begin(), options.end(), "--paced") == options.end())
             options.insert(options.end(), {"--delay", "30"});
         StartProgram(options);
@@ -301,6 +301,21 @@ TEST_F(VideoLoopTest, BoardTypeChoosesFourBlocksOrOneAndTheLineIsDrawn)
         EXPECT_FALSE(AnyLocked());
         TearDown();
     }
+}
+
+// A block that begins with the very bytes of its request came after it, at the line's pace:
+// it is the sensor's answer, not the request echoed by the line.
+TEST_F(VideoLoopTest, ALineThatBeginsLikeItsRequestIsReadWhole)
+{
+    Samples line = GivenLine();
+    const Samples request = {0x0055, ORD_VIDEO256, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::copy(request.begin(), request.end(), line.begin());
+    startSensor({"--paced", "--board", "5"}, line);
+    ForgetTheLine();
+    pressVideo();
+
+    EXPECT_EQ(Adcbuf(), line);
+    EXPECT_EQ(statusText(), RECEIVED256);
 }
 
 TEST_F(VideoLoopTest, RestrictedSensorDrawsOverShiftedPositionsUpToTheWindowEnd)
